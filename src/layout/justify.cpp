@@ -1,0 +1,92 @@
+// Justification: a broken line is widened to the target width one blank at
+// a time. The band of codes that may take a blank starts at the preferred
+// separators and widens only after a pass that placed nothing, so the
+// separator codes chosen by the formatting pass decide where space goes.
+#include "driver/settings.h"
+#include "layout/layout.h"
+
+namespace pakto {
+
+namespace {
+
+struct band {
+  int floor = 9;     // codes from floor...
+  int ceiling = 10;  // ...up to, not including, ceiling may take a blank
+  bool admits(int code) const { return floor <= code && code < ceiling; }
+};
+
+struct justified_line {
+  const char* bytes;
+  int16_t* codes;
+  int len;
+  int target;
+  bool has_tabs;
+  int width;
+};
+
+// Widening one separator adds one column, unless tabs stand behind it: then
+// it may add none (the next tab swallows it) or a whole tab stop.
+int tentative_width(const justified_line& line) {
+  return line.has_tabs ? line_width(line.bytes, line.codes, line.len)
+                       : line.width + 1;
+}
+
+// Offers one blank to a separator. Returns false when the pass must end.
+bool offer(justified_line& line, int i, bool left_to_right, int& kept) {
+  line.codes[i] += 10;
+  int width = tentative_width(line);
+  if (width > line.target) {
+    line.codes[i] -= 10;
+    return left_to_right;
+  }
+  line.width = width;
+  if (width == line.target) return false;
+  ++kept;
+  return true;
+}
+
+// One pass over the line; returns how many widenings it kept short of the
+// target.
+int run_pass(justified_line& line, const band& admitted, bool left_to_right) {
+  int kept = 0;
+  int step = left_to_right ? 1 : -1;
+  for (int i = left_to_right ? 0 : line.len - 1; i >= 0 && i < line.len;
+       i += step) {
+    if (admitted.admits(line.codes[i]) && !offer(line, i, left_to_right, kept))
+      break;
+  }
+  return kept;
+}
+
+}  // namespace
+
+int count_tabs(const char* line, int len) {
+  int tabs = 0;
+  for (int i = 0; i < len; ++i) tabs += line[i] == '\t';
+  return tabs;
+}
+
+int justify(const char* bytes, int16_t* codes, int len, int target,
+             int direction) {
+  justified_line line{bytes, codes, len, target, count_tabs(bytes, len) != 0,
+                      line_width(bytes, codes, len)};
+  band admitted;
+  const long stop_bound = 10L * right_limit;
+  bool left_to_right = direction == 0;
+  int passes = 0;
+  while (line.width < target) {
+    ++passes;
+    if (run_pass(line, admitted, left_to_right) != 0) continue;
+    if (admitted.floor > 0) {
+      --admitted.floor;
+      admitted.ceiling += 10;
+    } else if (admitted.ceiling >= stop_bound) {
+      break;  // the line cannot reach the target
+    } else {
+      admitted.ceiling += 10;
+    }
+  }
+  return passes;
+}
+
+}  // namespace pakto

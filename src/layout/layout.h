@@ -1,0 +1,69 @@
+// The layout: holds the output line being built, breaks it at the right
+// limit, justifies broken lines and prints them to standard output.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace pakto {
+
+// Spacing codes, one stored with every byte of the open line. A negative
+// code marks a byte of token text. A code of 0 or more marks a separator: a
+// possible break point that prints as code / 10 blanks; justification adds
+// 10 for every blank it hands out.
+constexpr int16_t SP_TEXT = -1;
+constexpr int16_t SP_END = 0;
+constexpr int16_t SP_TIGHT = 1;
+constexpr int16_t SP_PAREN = 4;
+constexpr int16_t SP_NORMAL = 8;
+constexpr int16_t SP_PREFERRED = 9;
+constexpr int16_t SP_REQUIRED = 10;
+
+// Positions the open line holds. A token that would not fit ends the line
+// first, so no token is ever split.
+constexpr int LINE_CAPACITY = 4096;
+
+// Appends len bytes of text, all with the given code, to the open line.
+// Separators come as one blank with a code of 0 or more; token text comes
+// with SP_TEXT, and a newline byte in it prints the open line.
+void emit(const char* text, int len, int16_t code);
+
+// Finishes the open line: breaks it if it is too wide, then prints what is
+// left unjustified. An empty line prints nothing.
+void end_line();
+
+// Direction for the next broken line: 0 left to right, 1 right to left. It
+// flips with every broken line and is never reset between streams.
+extern int16_t pad_from_right;
+
+// Puts the open line and the direction back to their state at start-up.
+void reset_layout();
+
+// The width rule: the display width of n positions of a line. A tab moves to
+// the next multiple of tab_stop; a text byte is one column; a separator is
+// code / 10 columns.
+int line_width(const char* bytes, const int16_t* codes, int n);
+// One step of the width rule: the width of n positions, given the width of
+// the first n - 1.
+int advance_col(const char* bytes, const int16_t* codes, int n, int width);
+
+// Widens separators of a broken line in place, one blank at a time in the
+// order of preference their codes encode, until the line is `target` wide
+// or no separator can take another blank. Returns the number of passes.
+int justify(const char* line, int16_t* codes, int len, int target,
+             int direction);
+int count_tabs(const char* line, int len);
+
+// Standard output, through one block buffer. A failed write is remembered,
+// not reported: flush_output tells whether everything written so far has
+// reached the file.
+void write_output(const char* bytes, std::size_t n);
+void write_blanks(int n);
+void write_newline();
+bool flush_output();
+// Sends output into a string instead of standard output (tests only);
+// capture_output(nullptr) goes back to standard output.
+void capture_output(std::string* sink);
+
+}  // namespace pakto

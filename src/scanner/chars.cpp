@@ -1,0 +1,31 @@
+#include "scanner/scanner.h"
+
+namespace pakto {
+
+namespace {
+
+constexpr uint8_t classify(int c) {
+  uint8_t cls = 0;
+  bool upper = c >= 'A' && c <= 'Z';
+  bool lower = c >= 'a' && c <= 'z';
+  bool digit = c >= '0' && c <= '9';
+  if ((c >= 0x09 && c <= 0x0D) || c == ' ') cls |= CC_SPACE;
+  if (upper || lower) cls |= CC_LETTER | CC_WORD;
+  if (digit) cls |= CC_DIGIT | CC_HEX | CC_WORD;
+  if ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')) cls |= CC_HEX;
+  if (c == '_') cls |= CC_WORD;
+  if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) cls |= CC_LEAD;
+  return cls;
+}
+
+constexpr std::array<uint8_t, 256> make_table() {
+  std::array<uint8_t, 256> table{};
+  for (int c = 0; c < 256; ++c) table[c] = classify(c);
+  return table;
+}
+
+}  // namespace
+
+const std::array<uint8_t, 256> char_class = make_table();
+
+}  // namespace pakto
