@@ -1,0 +1,214 @@
+// End-to-end cases: the built binary with its arguments, files and standard
+// input; standard output, standard error and the exit status byte for byte.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run_binary.h"
+
+namespace {
+
+using pakto_e2e::invocation;
+using pakto_e2e::outcome;
+using pakto_e2e::run_pakto;
+
+const std::string USAGE =
+    "Source compressor for Turbo-Pascal v0.01\x83\xC0"
+    "2 by Quelbrin.\n"
+    "usage: pakto [-b -c -m -r# -t#] [file]...\n"
+    "\n"
+    "flags: -b      Output blank line.\n"
+    "       -c      Comment control.\n"
+    "       -m      Modula-2 mode (not fully supported).\n"
+    "       -r#     Set right limit.\n"
+    "       -t#     Specify tab stop.\n";
+
+const std::string EXAMPLE =
+    "program p; var i: integer; begin for i := 1 to 10 do writeln(i, ' ', i * i) end.\n";
+const std::string EXAMPLE_AT_20 =
+    "program  p;  var  i:\ninteger; begin for i\n:=1 to 10 do writeln\n(i,' ',i*i)end.\n";
+const std::string EXAMPLE_AT_20_FROM_RIGHT =
+    "program p;  var  i :\ninteger; begin for i\n:=1 to 10 do writeln\n(i,' ',i*i)end.\n";
+
+// Sixteen four-letter words: 79 columns on one line.
+std::string words16() {
+  std::string s;
+  for (int i = 0; i < 16; ++i) s += i ? " abcd" : "abcd";
+  return s;
+}
+const std::string AT_80 = words16() + "\n";
+const std::string AT_78 = "abcd  abcd  abcd  abcd  abcd abcd abcd abcd abcd abcd "
+                          "abcd abcd abcd abcd abcd\nabcd\n";
+
+struct e2e_case {
+  const char* name;
+  invocation how;
+  std::string out;
+  std::string err;
+  int status;
+};
+
+std::vector<e2e_case> cases() {
+  const std::string w = words16() + "\n";
+  return {
+      // Standard input and the formatting pass.
+      {"StandardInputWhenNoOperand", {{}, EXAMPLE}, EXAMPLE_AT_20.substr(0, 0) +
+       "program p;var i:integer;begin for i:=1 to 10 do writeln(i,' ',i*i)end.\n", "", 0},
+      {"EmptyInputPrintsNothing", {{}, ""}, "", "", 0},
+      {"ExampleAtRightLimit20", {{"-r20"}, EXAMPLE}, EXAMPLE_AT_20, "", 0},
+      {"ExampleAtRightLimit30", {{"-r30"}, EXAMPLE},
+       "program p; var i:integer;begin\nfor i:=1 to 10 do  writeln (i,\n' ',i*i)end.\n", "", 0},
+      {"DirectionCarriesIntoTheNextFile",
+       {{"-r20", "a.pas", "b.pas"}, "", {{"a.pas", EXAMPLE}, {"b.pas", EXAMPLE}}},
+       EXAMPLE_AT_20 + EXAMPLE_AT_20_FROM_RIGHT, "", 0},
+      {"EachFileStartsOnAFreshLineWithNothingBefore",
+       {{"a.pas", "b.pas"}, "", {{"a.pas", "x := y"}, {"b.pas", "z"}}},
+       "x:=y\nz\n", "", 0},
+      {"WorkedExampleOne", {{}, "if a[i]^.x <> 0 then writeln('ok', n);\n"},
+       "if a[i]^.x<>0 then writeln('ok',n);\n", "", 0},
+      {"OfAndStringBeforeWord", {{}, "type t = array [byte] of char;\nif s = 'x' then"},
+       "type t=array[byte]of char;if s='x'then\n", "", 0},
+      {"CaretGluesInPascalOnly", {{"-r6"}, "p ^ x\n"}, "p^x\n", "", 0},
+
+      // Blank lines.
+      {"BlankLinesOffByDefault", {{}, "a\n\nb\n"}, "a b\n", "", 0},
+      {"BlankLinesHalvedRoundingUp", {{"-b"}, "a\n\nb\n\n\nc\n\n\n\n\nd\n"},
+       "a\n\nb\n\nc\n\n\nd\n", "", 0},
+      {"BlankLineAtStreamStart", {{"-b"}, "\nx\n"}, "\nx\n", "", 0},
+      {"BlankToggleTwiceIsOff", {{"-b", "-b"}, "a\n\nb\n"}, "a b\n", "", 0},
+      {"BlankToggleClusterIsOff", {{"-bb"}, "a\n\nb\n"}, "a b\n", "", 0},
+      {"BlankToggleUpperCaseIsOff", {{"-b", "-B"}, "a\n\nb\n"}, "a b\n", "", 0},
+      {"WorkedExampleTwoWithComments",
+       {{"-b", "-c"}, "x := 1; { note }\n{ lead }\nk := 2\n\nend\n"},
+       "x:=1;{ note }\n{ lead }k:=2\n\nend\n", "", 0},
+      {"WorkedExampleTwoWithoutCommentControl",
+       {{"-b"}, "x := 1; { note }\n{ lead }\nk := 2\n\nend\n"},
+       "x:=1;{ note }{ lead }k:=2\n\nend\n", "", 0},
+      {"NewlinesInCommentsGiveNoBlankLines", {{"-b"}, "a {x\n\n\ny} b\n"},
+       "a{x\n\n\ny}b\n", "", 0},
+
+      // Right limit and tab stop values.
+      {"DefaultRightLimit78", {{}, w}, AT_78, "", 0},
+      {"RightLimitAttached", {{"-r80"}, w}, AT_80, "", 0},
+      {"RightLimitInNextWord", {{"-r", "80"}, w}, AT_80, "", 0},
+      {"RightLimitUpperCase", {{"-R80"}, w}, AT_80, "", 0},
+      {"RightLimitHex", {{"-r0x50"}, w}, AT_80, "", 0},
+      {"RightLimitOctal", {{"-r0120"}, w}, AT_80, "", 0},
+      {"RightLimitSigned", {{"-r+80"}, w}, AT_80, "", 0},
+      {"RightLimitTrailingLetters", {{"-r80abc"}, w}, AT_80, "", 0},
+      {"RightLimitClustered", {{"-cr80"}, w}, AT_80, "", 0},
+      {"RightLimit512Accepted", {{"-r512", "-t512"}, "x"}, "x\n", "", 0},
+      {"RightLimitTooLarge", {{"-r513"}, "x"}, "", "right limit (513) too leage", 1},
+      {"RightLimitTooLargeKeepsTheValueAsRead", {{"-r70000"}, "x"}, "",
+       "right limit (70000) too leage", 1},
+      {"RightLimitTooSmall", {{"-r0"}, "x"}, "", "right limit (0) too small\n", 1},
+      {"RightLimitNegative", {{"-r-5"}, "x"}, "", "right limit (-5) too small\n", 1},
+      {"TabStopTooLarge", {{"-t600"}, "x"}, "", "tab stop (600) too leage", 1},
+      {"TabStopTooSmall", {{"-t0"}, "x"}, "", "tab stop (0) too small\n", 1},
+      {"TooLargeStopsBeforeLaterOptions", {{"-r600", "-x"}, "x"}, "",
+       "right limit (600) too leage", 1},
+      {"ValueWithoutNumberKeepsTheSetting", {{"-r80", "-rabc"}, w}, AT_80,
+       "invalid -rabc\n", 0},
+      {"ValueWithoutNumberShowsLetterAsTyped", {{"-Rabc"}, "x"}, "x\n",
+       "invalid -Rabc\n", 0},
+      {"EmptyValueChangesNothing", {{"-r80", "-r", ""}, w}, AT_80, "", 0},
+      {"ValueTakesTheNextWordWhateverItIs", {{"-r", "-b"}, "a\n\nb\n"}, "a b\n",
+       "invalid -r-b\n", 0},
+      {"TabStopOctal", {{"-r14", "-t010"}, "{\t} a := bcdefgh\n"},
+       "{\t} a :=\nbcdefgh\n", "", 0},
+      {"TabStopFour", {{"-r14", "-t4"}, "{\t} a := bcdefgh\n"},
+       "{\t}   a   :=\nbcdefgh\n", "", 0},
+
+      // Option errors and help.
+      {"MissingValue", {{"-r"}, "x"}, "",
+       "pakto: option requires an argument -- r\n" + USAGE, 1},
+      {"IllegalOption", {{"-x"}, "x"}, "", "pakto: illegal option -- x\n" + USAGE, 1},
+      {"HyphenInsideCluster", {{"-b-c"}, "x"}, "", "pakto: illegal option -- -\n" + USAGE, 1},
+      {"ColonIsNoOption", {{"-:"}, "x"}, "", "pakto: illegal option -- :\n" + USAGE, 1},
+      {"HelpLower", {{"-h"}, "x"}, "", USAGE, 1},
+      {"HelpUpper", {{"-H"}, "x"}, "", USAGE, 1},
+      {"HelpQuestionMark", {{"-?"}, "x"}, "", USAGE, 1},
+      {"HelpStopsBeforeLaterOptions", {{"-h", "-r999"}, "x"}, "", USAGE, 1},
+
+      // Operands.
+      {"DoubleHyphenEndsOptions",
+       {{"--", "-b", "x.pas"}, "", {{"x.pas", "a\n\nb"}}}, "a b\n",
+       "pakto: can't read -b\n", 1},
+      {"LongOptionWordEndsOptionsAndIsDropped",
+       {{"--help", "x.pas"}, "", {{"x.pas", "a\n\nb"}}}, "a b\n", "", 0},
+      {"LoneHyphenIsAFileName", {{"-"}, "from stdin"}, "", "pakto: can't read -\n", 1},
+      {"LoneHyphenFileExists", {{"-"}, "", {{"-", "a := 1"}}}, "a:=1\n", "", 0},
+      {"OptionAfterOperandIsAFileName",
+       {{"x.pas", "-b"}, "", {{"x.pas", "x"}}}, "x\n", "pakto: can't read -b\n", 1},
+      {"DefaultSuffixRetry", {{"prog"}, "", {{"prog.pas", "x := 1"}}}, "x:=1\n", "", 0},
+      {"ModulaSuffixRetry", {{"-m", "prog"}, "", {{"prog.mod", "x := 1"}, {"prog.pas", "y"}}},
+       "x:=1\n", "", 0},
+      {"SuffixIsAppendedToAnySuffix", {{"a.pas"}, "", {{"a.pas.pas", "z"}}}, "z\n", "", 0},
+      {"NameAsTypedWins", {{"a"}, "", {{"a", "first"}, {"a.pas", "second"}}}, "first\n", "", 0},
+      {"MissingFileNamesTheOperandAsTyped", {{"prog"}, ""}, "", "pakto: can't read prog\n", 1},
+      {"FirstUnreadableSecondFormatted", {{"nope", "b.pas"}, "", {{"b.pas", "b"}}},
+       "b\n", "pakto: can't read nope\n", 1},
+      {"DirectoryFallsBackToTheSuffixedName",
+       {{"src"}, "", {{"src.pas", "x"}}, {"src"}}, "x\n", "", 0},
+      {"DirectoryIsUnreadable", {{"src"}, "", {}, {"src"}}, "", "pakto: can't read src\n", 1},
+      {"LongFileNameIsUsedWhole",
+       {{std::string(120, 'n')}, "", {{std::string(120, 'n') + ".pas", "long"}}},
+       "long\n", "", 0},
+      {"ReadErrorIsReported", {{"/proc/self/mem", "b.pas"}, "", {{"b.pas", "b"}}},
+       "b\n", "pakto: can't read /proc/self/mem\n", 1},
+      {"ReadErrorOnStandardInput", {{}, "", {}, {"d"}, "d"}, "", "pakto: can't read -\n", 1},
+
+      // Malformed input.
+      {"FatalReportsTheLineAndLosesTheOpenLine", {{}, "a\n\n'x"}, "",
+       "pakto: EOF in string at #3\n", 1},
+      {"FatalKeepsPrintedLines", {{"-r5"}, "aaaaaa bbbbbb\n'x\n"}, "aaaaaa\n",
+       "pakto: string across lines at #2\n", 1},
+      {"FatalStopsLaterOperands",
+       {{"a.pas", "b.pas"}, "", {{"a.pas", "{"}, {"b.pas", "b"}}}, "",
+       "pakto: EOF in comment at #1\n", 1},
+      {"LinesCountFromOneInEveryFile",
+       {{"a.pas", "b.pas"}, "", {{"a.pas", "a\n\n\n"}, {"b.pas", "\n'"}}}, "a\n",
+       "pakto: EOF in string at #2\n", 1},
+
+      // Output that cannot be written.
+      {"FullOutputIsReported", {{}, "x := 1", {}, {}, "", "/dev/full"}, "",
+       "pakto: can't write standard output\n", 1},
+      {"FullOutputOnTheFatalPath", {{"-r1"}, "x := 1 '", {}, {}, "", "/dev/full"}, "",
+       "pakto: EOF in string at #1\npakto: can't write standard output\n", 1},
+
+      // Bytes and identifiers.
+      {"NulIsASymbolAndIsPrinted", {{}, std::string("a\0b;", 4)},
+       std::string("a\0b;\n", 5), "", 0},
+      {"UnderscoreBeginsAnIdentifier", {{}, "var _x: record _type: integer end;"},
+       "var _x:record _type:integer end;\n", "", 0},
+      {"ModulaKeepsHashOffTheLineStart", {{"-m", "-r8"}, "IF abcdef\n# b THEN"},
+       "IF\nabcdef#b\nTHEN\n", "", 0},
+  };
+}
+
+void PrintTo(const e2e_case& c, std::ostream* os) { *os << c.name; }
+
+class EndToEnd : public testing::TestWithParam<e2e_case> {};
+
+TEST_P(EndToEnd, Case) {
+  const e2e_case& c = GetParam();
+  outcome got = run_pakto(c.how);
+  EXPECT_EQ(got.out, c.out);
+  EXPECT_EQ(got.err, c.err);
+  EXPECT_EQ(got.status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EndToEnd, testing::ValuesIn(cases()),
+                         [](const testing::TestParamInfo<e2e_case>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(Example, ShippedExampleFormatsCleanly) {
+  outcome got = run_pakto({{EXAMPLES_DIR "/hello.pas"}});
+  EXPECT_EQ(got.err, "");
+  EXPECT_EQ(got.status, 0);
+  EXPECT_FALSE(got.out.empty());
+}
+
+}  // namespace

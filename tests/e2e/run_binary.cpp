@@ -1,0 +1,79 @@
+#include "run_binary.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace pakto_e2e {
+
+namespace {
+
+std::string make_work_dir() {
+  char pattern[] = "/tmp/pakto-e2e-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+void write_file(const std::string& path, const std::string& content) {
+  std::ofstream file(path, std::ios::binary);
+  file << content;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+void redirect(const std::string& path, int flags, int target) {
+  int fd = ::open(path.c_str(), flags, 0644);
+  if (fd < 0) _exit(126);
+  ::dup2(fd, target);
+  ::close(fd);
+}
+
+}  // namespace
+
+outcome run_pakto(const invocation& how) {
+  std::string dir = make_work_dir();
+  for (const auto& d : how.directories) ::mkdir((dir + "/" + d).c_str(), 0755);
+  for (const auto& [name, content] : how.files) write_file(dir + "/" + name, content);
+  std::string in_path = dir + "/.stdin", out_path = dir + "/.stdout",
+              err_path = dir + "/.stderr";
+  write_file(in_path, how.stdin_text);
+
+  pid_t child = ::fork();
+  if (child == 0) {
+    if (::chdir(dir.c_str()) != 0) _exit(126);
+    redirect(how.stdin_path.empty() ? in_path : how.stdin_path, O_RDONLY, 0);
+    redirect(how.stdout_path.empty() ? out_path : how.stdout_path,
+             O_WRONLY | O_CREAT | O_TRUNC, 1);
+    redirect(err_path, O_WRONLY | O_CREAT | O_TRUNC, 2);
+    std::vector<char*> argv;
+    std::string name = "pakto";
+    argv.push_back(name.data());
+    std::vector<std::string> args = how.args;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(PAKTO_BINARY, argv.data());
+    _exit(127);
+  }
+  int wait_status = 0;
+  ::waitpid(child, &wait_status, 0);
+  outcome result;
+  result.out = read_file(out_path);
+  result.err = read_file(err_path);
+  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  std::string cleanup = "rm -rf '" + dir + "'";
+  if (std::system(cleanup.c_str()) != 0) std::perror("rm");
+  return result;
+}
+
+}  // namespace pakto_e2e

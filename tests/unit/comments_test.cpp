@@ -1,0 +1,126 @@
+// Comment pieces and string literals: kinds, closers, Shift-JIS trail
+// bytes, and the limits of one piece and one literal.
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace {
+
+using pakto_test::scan_all;
+using pakto_test::scan_mode;
+using tokens = std::vector<std::string>;
+
+const scan_mode MODULA{true, false};
+const scan_mode BLANKS{false, true};
+
+struct scan_case {
+  std::string input;
+  tokens expected;
+  scan_mode mode = {};
+};
+
+void check_cases(const std::vector<scan_case>& cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "input: \"" << c.input << "\"");
+    EXPECT_EQ(scan_all(c.input, c.mode), c.expected);
+  }
+}
+
+TEST(Comments, PieceKindsFollowLineStartAndCloser) {
+  check_cases({
+      {"x {a\n b} y", {"WORD x", "COMMENT_OPEN {a\n", "COMMENT  b}", "WORD y"}},
+      {"{a\n b} y", {"LEAD_COMMENT_OPEN {a\n", "COMMENT  b}", "WORD y"}},
+      {"x\n  (* c *) y", {"WORD x", "LEAD_COMMENT (* c *)", "WORD y"}},
+      {"x (* c *)", {"WORD x", "COMMENT (* c *)"}},
+      {"{a\n\nb}", {"LEAD_COMMENT_OPEN {a\n", "COMMENT_OPEN \n", "COMMENT b}"}},
+      {"{a\n\nb}", {"LEAD_COMMENT_OPEN {a\n", "COMMENT_OPEN \n", "COMMENT b}"},
+       BLANKS},
+      {"(* a\n\t  b\n *)", {"LEAD_COMMENT_OPEN (* a\n", "COMMENT_OPEN \t  b\n",
+                            "COMMENT  *)"}},
+  });
+}
+
+TEST(Comments, ClosersDoNotNestOrMix) {
+  check_cases({
+      {"(**)", {"LEAD_COMMENT (**)"}},
+      {"(*) x *)", {"LEAD_COMMENT (*) x *)"}},
+      {"(* a *\n) b *)", {"LEAD_COMMENT_OPEN (* a *\n", "COMMENT ) b *)"}},
+      {"{ (* }", {"LEAD_COMMENT { (* }"}},
+      {"(* { *)", {"LEAD_COMMENT (* { *)"}},
+      {"{ { } }", {"LEAD_COMMENT { { }", "SYMBOL }"}},
+      {"(* x *)", {"LEAD_COMMENT (* x *)"}, MODULA},
+      {"{x}", {"SYMBOL {", "WORD x", "SYMBOL }"}, MODULA},
+  });
+}
+
+TEST(Comments, ShiftJisTrailByteNeverClosesABraceComment) {
+  check_cases({
+      {"{\x81}x}", {"LEAD_COMMENT {\x81}x}"}},
+      {"{\x81\x81}x}", {"LEAD_COMMENT {\x81\x81}", "WORD x", "SYMBOL }"}},
+      {"(*\x81*)", {"LEAD_COMMENT (*\x81*)"}},
+  });
+}
+
+TEST(Comments, NulBytesAreCopiedLikeAnyOther) {
+  std::string comment("{a\0b}", 5);
+  EXPECT_EQ(scan_all(comment + " x"), (tokens{"LEAD_COMMENT " + comment, "WORD x"}));
+  std::string literal("'a\0b'", 5);
+  EXPECT_EQ(scan_all(literal), (tokens{"STRING " + literal}));
+}
+
+TEST(Comments, PieceLimitIs1023BytesWithOpenerAndNewline) {
+  std::string body(1021, 'c');
+  EXPECT_EQ(scan_all("{" + body + "\n}"),
+            (tokens{"LEAD_COMMENT_OPEN {" + body + "\n", "COMMENT }"}));
+  EXPECT_EQ(scan_all("(*" + std::string(1019, 'c') + "*)").size(), 1u);
+  EXPECT_EXIT(scan_all("\n{" + body + "c\n}"), testing::ExitedWithCode(1),
+              "^pakto: Comment too long at #2\n$");
+  EXPECT_EXIT(scan_all("{" + body + "c"), testing::ExitedWithCode(1),
+              "^pakto: EOF in comment at #1\n$");
+  // The limit counts each piece: a long comment of short lines is fine.
+  std::string many;
+  for (int i = 0; i < 100; ++i) many += std::string(100, 'c') + "\n";
+  EXPECT_EQ(scan_all("{" + many + "}").size(), 101u);
+}
+
+TEST(Comments, EofInsideACommentReportsItsLine) {
+  EXPECT_EXIT(scan_all("x\n{ abc"), testing::ExitedWithCode(1),
+              "^pakto: EOF in comment at #2\n$");
+  EXPECT_EXIT(scan_all("{ abc\n"), testing::ExitedWithCode(1),
+              "^pakto: EOF in comment at #2\n$");
+}
+
+TEST(Strings, PascalDoublesQuotesModulaDoesNot) {
+  check_cases({
+      {"'it''s'", {"STRING 'it''s'"}},
+      {"'' ''''", {"STRING ''", "STRING ''''"}},
+      {"'a' 'b'", {"STRING 'a'", "STRING 'b'"}},
+      {"\"x\"", {"SYMBOL \"", "WORD x", "SYMBOL \""}},
+      {"'it''s'", {"STRING 'it'", "STRING 's'"}, MODULA},
+      {"\"it's\" 'say \"hi\"'", {"STRING \"it's\"", "STRING 'say \"hi\"'"},
+       MODULA},
+      {"'\x81'x'", {"STRING '\x81'x'"}},
+      {"'\t\f\xE0\x40'", {"STRING '\t\f\xE0\x40'"}},
+  });
+}
+
+TEST(Strings, DiagnosticsInTheirOrder) {
+  EXPECT_EXIT(scan_all("x\n'abc\n'"), testing::ExitedWithCode(1),
+              "^pakto: string across lines at #2\n$");
+  EXPECT_EXIT(scan_all("'\x81\n'"), testing::ExitedWithCode(1),
+              "^pakto: string across lines at #1\n$");
+  EXPECT_EXIT(scan_all("'abc"), testing::ExitedWithCode(1),
+              "^pakto: EOF in string at #1\n$");
+  std::string full = "'" + std::string(1021, 's');
+  EXPECT_EQ(scan_all(full + "'"), (tokens{"STRING " + full + "'"}));
+  EXPECT_EXIT(scan_all(full + "s'"), testing::ExitedWithCode(1),
+              "^pakto: string too long at #1\n$");
+  EXPECT_EXIT(scan_all(full + "\n"), testing::ExitedWithCode(1),
+              "^pakto: string too long at #1\n$");
+  EXPECT_EXIT(scan_all(full), testing::ExitedWithCode(1),
+              "^pakto: string too long at #1\n$");
+  EXPECT_EXIT(scan_all(full + "''"), testing::ExitedWithCode(1),
+              "^pakto: string too long at #1\n$");
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// The line filler fed as the formatting pass feeds it: where lines break,
+// what is trimmed, when empty lines print, and how the direction flips.
+#include <gtest/gtest.h>
+
+#include "driver/settings.h"
+#include "layout/layout.h"
+#include "test_support.h"
+
+namespace {
+
+using pakto_test::lay_out;
+using pakto_test::lines;
+using pakto_test::NO_SEPARATOR;
+using pakto_test::token_stream;
+
+const token_stream EXAMPLE = {
+    {NO_SEPARATOR, "program"}, {10, "p"}, {1, ";"}, {9, "var"}, {10, "i"},
+    {8, ":"}, {8, "integer"}, {1, ";"}, {9, "begin"}, {10, "for"}, {10, "i"},
+    {8, ":="}, {8, "1"}, {10, "to"}, {10, "10"}, {10, "do"}, {10, "writeln"},
+    {8, "("}, {4, "i"}, {1, ","}, {9, "' '"}, {1, ","}, {9, "i"}, {8, "*"},
+    {8, "i"}, {4, ")"}, {8, "end"}, {8, "."}};
+
+TEST(Filler, ExampleStreamAtThreeLimits) {
+  EXPECT_EQ(lay_out(EXAMPLE, 78),
+            "program p;var i:integer;begin for i:=1 to 10 do writeln(i,' ',i*i)"
+            "end.\n");
+  EXPECT_EQ(lines(lay_out(EXAMPLE, 20)),
+            "program  p;  var  i:|integer; begin for i|:=1 to 10 do writeln|"
+            "(i,' ',i*i)end.|");
+  EXPECT_EQ(lines(lay_out(EXAMPLE, 30)),
+            "program p; var i:integer;begin|for i:=1 to 10 do  writeln (i,|"
+            "' ',i*i)end.|");
+}
+
+TEST(Filler, DirectionCarriesOverToTheNextStream) {
+  lay_out(EXAMPLE, 20);
+  EXPECT_EQ(lines(lay_out(EXAMPLE, 20, true)).substr(0, 21),
+            "program p;  var  i :|");
+}
+
+TEST(Filler, RightLimitOnePutsEveryTokenOnItsOwnLine) {
+  std::string expected;
+  for (const auto& token : EXAMPLE) expected += token.second + "|";
+  EXPECT_EQ(lines(lay_out(EXAMPLE, 1)), expected);
+}
+
+TEST(Filler, LineExactlyFullIsBrokenAtTheStoredSeparator) {
+  token_stream s = {{NO_SEPARATOR, "abcde"}, {10, "fghij"}, {10, "klmno"},
+                    {10, "pqrs"}, {10, "z"}};
+  EXPECT_EQ(lines(lay_out(s, 22)), "abcde fghij klmno pqrs|z|");
+  EXPECT_EQ(lines(lay_out(s, 23)), "abcde  fghij klmno pqrs|z|");
+}
+
+TEST(Filler, RestAsWideAsTheLimitIsPrintedWhole) {
+  token_stream s = {{NO_SEPARATOR, "a"}, {8, ":="}, {8, "bcdef"}, {1, ";"}};
+  EXPECT_EQ(lines(lay_out(s, 5)), "a  :=|bcdef|;|");
+  EXPECT_EQ(lines(lay_out(s, 6)), "a   :=|bcdef;|");
+}
+
+TEST(Filler, TokensWiderThanTheLimitAreNeverSplit) {
+  EXPECT_EQ(lines(lay_out({{NO_SEPARATOR, "abcdefghijklmno"}, {1, ";"}, {9, "x"}}, 10)),
+            "abcdefghijklmno|;x|");
+  EXPECT_EQ(lines(lay_out({{NO_SEPARATOR, "abcdefgh"}, {10, "ijklmnop"}, {10, "q"}}, 5)),
+            "abcdefgh|ijklmnop|q|");
+  std::string literal = "'" + std::string(100, 's') + "'";
+  EXPECT_EQ(lines(lay_out({{NO_SEPARATOR, "a"}, {8, ":="}, {8, literal}, {1, ";"},
+                           {9, "b"}}, 78)),
+            "a" + std::string(75, ' ') + ":=|" + literal + "|;b|");
+}
+
+TEST(Filler, NewlineInTextPrintsTheLine) {
+  auto stream = [](int letters) {
+    return token_stream{{NO_SEPARATOR, "x"}, {8, ":="}, {8, "1"}, {1, ";"},
+                        {9, "{ " + std::string(letters, 'c') + "\n"}};
+  };
+  EXPECT_EQ(lines(lay_out(stream(12), 20)), "x:=1;{ cccccccccccc|");
+  EXPECT_EQ(lines(lay_out(stream(16), 20)),
+            "x        :=       1;|{ " + std::string(16, 'c') + "|");
+  EXPECT_EQ(lines(lay_out(stream(30), 20)),
+            "x        :=       1;|{ " + std::string(30, 'c') + "||");
+}
+
+TEST(Filler, BlankLinesAndDroppedSeparators) {
+  std::string printed;
+  pakto::capture_output(&printed);
+  pakto::reset_layout();
+  pakto::emit("a", 1, pakto::SP_TEXT);
+  pakto::emit(" ", 1, pakto::SP_TIGHT);
+  pakto::emit(";", 1, pakto::SP_TEXT);
+  for (int i = 0; i < 2; ++i) {
+    pakto::end_line();
+    pakto::emit("\n", 1, pakto::SP_TEXT);
+  }
+  pakto::emit(" ", 1, pakto::SP_NORMAL);  // reaches an empty line: dropped
+  pakto::emit("b", 1, pakto::SP_TEXT);
+  pakto::end_line();
+  pakto::end_line();  // an empty line prints nothing
+  pakto::flush_output();
+  pakto::capture_output(nullptr);
+  EXPECT_EQ(lines(printed), "a;|||b|");
+}
+
+TEST(Filler, TabsAreMeasuredFromTheLineStart) {
+  pakto::tab_stop = 8;
+  // "ab\tc" is 9 wide at the start of a line but 17 wide behind "xxxxxxx".
+  token_stream s = {{NO_SEPARATOR, "xxxxxxxxxx"}, {8, "{ab\tc}"}, {1, ";"}};
+  EXPECT_EQ(lines(lay_out(s, 12)), "xxxxxxxxxx|{ab\tc};|");
+}
+
+TEST(Filler, TokenThatWouldOverflowTheLineEndsItFirst) {
+  // Glued tokens (no separators) can outgrow any right limit; the line is
+  // ended before a token that would not fit, and no byte is lost.
+  token_stream s = {{NO_SEPARATOR, "x"}};
+  std::string part = "'" + std::string(998, 'p') + "'";
+  for (int i = 0; i < 6; ++i) s.push_back({NO_SEPARATOR, part});
+  std::string printed = lay_out(s, 78);
+  std::string expected = "x" + part + part + part + part + "\n" + part + part + "\n";
+  EXPECT_EQ(printed, expected);
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// Numeric literals of both languages: where each ends, what its text is,
+// the Modula-2 suffix check and the length limits.
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace {
+
+using pakto_test::scan_all;
+using pakto_test::scan_mode;
+using tokens = std::vector<std::string>;
+
+const scan_mode PASCAL{false, false};
+const scan_mode MODULA{true, false};
+
+struct scan_case {
+  std::string input;
+  tokens expected;
+};
+
+void check_cases(const std::vector<scan_case>& cases, scan_mode mode) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "input: \"" << c.input << "\"");
+    EXPECT_EQ(scan_all(c.input, mode), c.expected);
+  }
+}
+
+TEST(PascalNumbers, FindTheEndOfEachForm) {
+  check_cases({
+      {"3.14e-2;", {"NUMBER 3.14e-2", "DELIMITER ;"}},
+      {"1.5e+10)", {"NUMBER 1.5e+10", "RPAREN )"}},
+      {"2E10 7", {"NUMBER 2E10", "NUMBER 7"}},
+      {"1..5", {"NUMBER 1", "SYMBOL ..", "NUMBER 5"}},
+      {"1.5.3", {"NUMBER 1.5", "SYMBOL .", "NUMBER 3"}},
+      {"12abc", {"NUMBER 12", "WORD abc"}},
+      {"12east", {"NUMBER 12e", "WORD ast"}},
+      {"1e\nx", {"NUMBER 1e", "WORD x"}},
+      {"1e+x", {"NUMBER 1e+", "WORD x"}},
+      {"$FF;", {"NUMBER $FF", "DELIMITER ;"}},
+      {"$G", {"NUMBER $", "WORD G"}},
+      {"$ffH", {"NUMBER $ff", "WORD H"}},
+      {"#13;", {"NUMBER #13", "DELIMITER ;"}},
+      {"#$0D;", {"NUMBER #$0D", "DELIMITER ;"}},
+      {"#$;", {"NUMBER #$", "DELIMITER ;"}},
+      {"#1.5", {"NUMBER #1", "SYMBOL .", "NUMBER 5"}},
+  }, PASCAL);
+}
+
+TEST(PascalNumbers, DotThatBeginsNoFractionIsTheNextToken) {
+  check_cases({
+      {"1.)", {"NUMBER 1", "SYMBOL .", "RPAREN )"}},
+      {"1.", {"NUMBER 1", "SYMBOL ."}},
+      {"1.\nx", {"NUMBER 1", "SYMBOL .", "WORD x"}},
+      {"1.\r\nx", {"NUMBER 1", "SYMBOL .", "WORD x"}},
+      {"1.e5", {"NUMBER 1", "SYMBOL .", "WORD e5"}},
+      {"a[1].x", {"WORD a", "SYMBOL [", "NUMBER 1", "SYMBOL ]", "SYMBOL .",
+                  "WORD x"}},
+      {"1.\x1a 2", {"NUMBER 1", "SYMBOL ."}},
+  }, PASCAL);
+}
+
+TEST(PascalNumbers, DotBehindTheIntegerAcrossABlockBoundary) {
+  // The byte behind the "." is given back to the reader; it must come back
+  // even when reading it took a new block of input.
+  std::string input = std::string(64 * 1024 - 2, ' ') + "1.)";
+  EXPECT_EQ(scan_all(input, PASCAL), (tokens{"NUMBER 1", "SYMBOL .", "RPAREN )"}));
+}
+
+TEST(ModulaNumbers, SuffixesExponentsAndFractions) {
+  check_cases({
+      {"0FFH;", {"NUMBER 0FFH", "DELIMITER ;"}},
+      {"0ffh", {"NUMBER 0ffh"}},
+      {"17B;", {"NUMBER 17B", "DELIMITER ;"}},
+      {"101C;", {"NUMBER 101C", "DELIMITER ;"}},
+      {"1EB", {"NUMBER 1EB"}},
+      {"1E5;", {"NUMBER 1E5", "DELIMITER ;"}},
+      {"1E+5;", {"NUMBER 1E+5", "DELIMITER ;"}},
+      {"1E5+3;", {"NUMBER 1E5+3", "DELIMITER ;"}},
+      {"2E-x", {"NUMBER 2E-", "WORD x"}},
+      {"1.5E3;", {"NUMBER 1.5E3", "DELIMITER ;"}},
+      {"1.5e-3", {"NUMBER 1.5e-3"}},
+      {"1..5", {"NUMBER 1", "SYMBOL ..", "NUMBER 5"}},
+      {"12x", {"NUMBER 12", "WORD x"}},
+      {"1.5H", {"NUMBER 1.5", "WORD H"}},
+      {"1.", {"NUMBER 1", "SYMBOL ."}},
+      {"1.E5", {"NUMBER 1", "SYMBOL .", "WORD E5"}},
+      {"$FF #13", {"SYMBOL $", "WORD FF", "SYMBOL #", "NUMBER 13"}},
+  }, MODULA);
+}
+
+TEST(ModulaNumbers, HexLettersWithoutSuffixStopTheRun) {
+  EXPECT_EXIT(scan_all("x\n12AB;", MODULA), testing::ExitedWithCode(1),
+              "^pakto: Invalid numeric format /12AB/ \\('H' expected\\) at #2\n$");
+  EXPECT_EXIT(scan_all("0F", MODULA), testing::ExitedWithCode(1),
+              "/0F/");
+  EXPECT_EXIT(scan_all("1B5", MODULA), testing::ExitedWithCode(1),
+              "/1B5/");
+}
+
+TEST(NumberLimits, TextNeverPasses1023Characters) {
+  std::string digits(1023, '7');
+  EXPECT_EQ(scan_all(digits, PASCAL), (tokens{"NUMBER " + digits}));
+  EXPECT_EXIT(scan_all(digits + "7", PASCAL), testing::ExitedWithCode(1),
+              "^pakto: number too long at #1\n$");
+  std::string code = "#" + std::string(1022, '7');
+  EXPECT_EQ(scan_all(code, PASCAL), (tokens{"NUMBER " + code}));
+  EXPECT_EXIT(scan_all(code + "7", PASCAL), testing::ExitedWithCode(1),
+              "^pakto: number too long at #1\n$");
+  std::string hex = "$" + std::string(1022, 'F');
+  EXPECT_EQ(scan_all(hex, PASCAL), (tokens{"NUMBER " + hex}));
+  EXPECT_EXIT(scan_all(hex + "F", PASCAL), testing::ExitedWithCode(1),
+              "^pakto: hex number too long at #1\n$");
+  std::string code_hex = "#$" + std::string(1021, 'F');
+  EXPECT_EQ(scan_all(code_hex, PASCAL), (tokens{"NUMBER " + code_hex}));
+  EXPECT_EXIT(scan_all(code_hex + "F", PASCAL), testing::ExitedWithCode(1),
+              "^pakto: hex number too long at #1\n$");
+  EXPECT_EXIT(scan_all(digits + "F", MODULA), testing::ExitedWithCode(1),
+              "^pakto: number too long at #1\n$");
+}
+
+TEST(NumberLimits, NoRoomForDotExponentSignOrSuffix) {
+  std::string digits(1023, '7');
+  for (const char* tail : {".5", "e5"})
+    EXPECT_EXIT(scan_all(digits + tail, PASCAL), testing::ExitedWithCode(1),
+                "^pakto: number too long at #1\n$")
+        << tail;
+  std::string with_e = std::string(1022, '7') + "e";
+  EXPECT_EXIT(scan_all(with_e + "+5", PASCAL), testing::ExitedWithCode(1),
+              "^pakto: number too long at #1\n$");
+  EXPECT_EXIT(scan_all(digits + "H", MODULA), testing::ExitedWithCode(1),
+              "^pakto: number too long at #1\n$");
+  // A "." that begins no fraction needs no room: it is the next token.
+  EXPECT_EQ(scan_all(digits + "..", PASCAL),
+            (tokens{"NUMBER " + digits, "SYMBOL .."}));
+}
+
+}  // namespace

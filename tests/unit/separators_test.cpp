@@ -1,0 +1,104 @@
+// The joining policy: what goes between each pair of neighbouring tokens.
+#include <gtest/gtest.h>
+
+#include "driver/format.h"
+#include "driver/settings.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace pakto;
+
+struct flags {
+  bool modula = false;
+  bool blank_lines = false;
+  bool comment_control = false;
+};
+
+// The tokens of the input with the choice made before each one: a code,
+// "-" for nothing, "|" for the end of the line. Newlines are shown as "~".
+std::string decide(const std::string& input, flags f = {}) {
+  reset_settings();
+  modula_mode = f.modula;
+  blank_lines = f.blank_lines;
+  comment_control = f.comment_control;
+  open_input_memory(input.data(), input.size());
+  line_no = 1;
+  comment_state = 0;
+  newline_seen = 1;
+  lookahead = read_char();
+  token_lookbehind prev;
+  std::string shown;
+  for (token_kind kind; (kind = next_token()) != TOK_EOF;) {
+    newline_seen = 0;
+    int choice = separator_before(prev, kind, token_text, token_len);
+    if (!shown.empty()) shown += ' ';
+    if (choice == SEP_END_LINE)
+      shown += "| ";
+    else if (choice != SEP_NOTHING)
+      shown += std::to_string(choice) + ' ';
+    else if (prev.kind != TOK_NONE)
+      shown += "- ";
+    for (int i = 0; i < token_len; ++i)
+      shown += token_text[i] == '\n' ? '~' : token_text[i];
+    prev = remember(prev, kind, token_text, token_len);
+  }
+  return shown;
+}
+
+TEST(Separators, WorkedExampleOfEveryCommonRow) {
+  EXPECT_EQ(decide("if a[i]^.x <> 0 then writeln('ok', n);"),
+            "if 10 a 8 [ 8 i 8 ] 8 ^ - . 8 x 8 <> 8 0 10 then 10 writeln 8 ( "
+            "4 'ok' 1 , 9 n 4 ) 1 ;");
+  EXPECT_EQ(decide("type t = array [byte] of char;"),
+            "type 10 t 8 = 8 array 8 [ 8 byte 8 ] 9 of 10 char 1 ;");
+  EXPECT_EQ(decide("if s = 'x' then"), "if 10 s 8 = 8 'x' 9 then");
+  EXPECT_EQ(decide("f(;) (x)"), "f 8 ( 1 ; 4 ) 8 ( 4 x 4 )");
+}
+
+TEST(Separators, OfInAnyCaseIsPreferredAfterSymbols) {
+  EXPECT_EQ(decide("a] OF x) oF y Of"), "a 8 ] 9 OF 10 x 4 ) 9 oF 10 y 10 Of");
+  EXPECT_EQ(decide("off"), "off");
+}
+
+TEST(Separators, CommentsWithAndWithoutCommentControl) {
+  const char* input = "x := 1; { note }\n{ lead }\nk := 2\n\nend";
+  EXPECT_EQ(decide(input, {false, true, true}),
+            "x 8 := 8 1 1 ; - { note } | { lead } 8 k 8 := 8 2 | ~ 8 end");
+  EXPECT_EQ(decide(input, {false, true, false}),
+            "x 8 := 8 1 1 ; 9 { note } 9 { lead } 8 k 8 := 8 2 | ~ 8 end");
+  // Nothing follows the piece that runs to the end of its line.
+  EXPECT_EQ(decide("a {b\nc} ; {d\n} (*e*)", {false, false, true}),
+            "a - {b~ - c} 1 ; - {d~ - } - (*e*)");
+  EXPECT_EQ(decide("a (*b*) c"), "a 9 (*b*) 9 c");
+}
+
+TEST(Separators, CaretGluesTheNextTokenInPascalOnly) {
+  EXPECT_EQ(decide("p^.x ^ y"), "p 8 ^ - . 8 x 8 ^ - y");
+  EXPECT_EQ(decide("p^.x ^ y", {true}), "p 8 ^ 8 . 8 x 8 ^ 8 y");
+}
+
+TEST(Separators, CharacterStringPartsStayJoined) {
+  EXPECT_EQ(decide("'Hello' #13 #10 'World'"), "'Hello' - #13 - #10 - 'World'");
+  EXPECT_EQ(decide("#$1B '[0m'"), "#$1B - '[0m'");
+  EXPECT_EQ(decide("'x' ^M ^J"), "'x' - ^ - M - ^ - J");
+  EXPECT_EQ(decide("^R #0"), "^ - R - #0");
+  EXPECT_EQ(decide("c = #13 then"), "c 8 = 8 #13 10 then");
+  // Two literals side by side would read back as one.
+  EXPECT_EQ(decide("'a' 'b'"), "'a' 8 'b'");
+  // Pointer code is not affected.
+  EXPECT_EQ(decide("p^[i] p^^.x"), "p 8 ^ - [ 8 i 8 ] 8 p 8 ^ - ^ - . 8 x");
+  EXPECT_EQ(decide("#13 #10", {true}), "# 8 13 - # 8 10");
+}
+
+TEST(Separators, ModulaNeverBreaksBeforeHash) {
+  EXPECT_EQ(decide("IF a # b THEN", {true}), "IF 10 a - # 8 b 10 THEN");
+  EXPECT_EQ(decide("a # b"), "a 8 # 8 b");
+}
+
+TEST(Separators, WordLikeNeighboursAlwaysGetTheRequiredBlank) {
+  EXPECT_EQ(decide("x 1 $FF y 2.5e3 z"), "x 10 1 10 $FF 10 y 10 2.5e3 10 z");
+  EXPECT_EQ(decide("12east"), "12e 10 ast");
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#include "test_support.h"
+
+#include "driver/settings.h"
+#include "layout/layout.h"
+
+namespace pakto_test {
+
+using namespace pakto;
+
+const char* kind_name(token_kind kind) {
+  static const char* const names[] = {
+      "NONE",   "STRING",  "WORD",      "NUMBER",    "COMMENT",
+      "COMMENT_OPEN", "LEAD_COMMENT", "LEAD_COMMENT_OPEN", "SYMBOL",
+      "DELIMITER", "LPAREN", "RPAREN", "BLANK_LINE", "EOF"};
+  return names[kind];
+}
+
+std::vector<std::string> scan_all(const std::string& input, scan_mode mode) {
+  reset_settings();
+  modula_mode = mode.modula;
+  blank_lines = mode.blank_lines;
+  open_input_memory(input.data(), input.size());
+  line_no = 1;
+  comment_state = 0;
+  newline_seen = 1;
+  lookahead = read_char();
+  std::vector<std::string> tokens;
+  for (;;) {
+    token_kind kind = next_token();
+    if (kind == TOK_EOF) break;
+    newline_seen = 0;
+    tokens.push_back(std::string(kind_name(kind)) + " " +
+                     std::string(token_text, token_len));
+  }
+  return tokens;
+}
+
+std::string lay_out(const token_stream& stream, int limit, bool keep_direction) {
+  std::string printed;
+  capture_output(&printed);
+  if (!keep_direction) reset_layout();
+  right_limit = static_cast<int16_t>(limit);
+  for (const auto& [code, text] : stream) {
+    if (code != NO_SEPARATOR) emit(" ", 1, static_cast<int16_t>(code));
+    emit(text.data(), static_cast<int>(text.size()), SP_TEXT);
+  }
+  end_line();
+  flush_output();
+  capture_output(nullptr);
+  right_limit = 78;
+  return printed;
+}
+
+std::string lines(const std::string& printed) {
+  std::string shown = printed;
+  for (char& c : shown)
+    if (c == '\n') c = '|';
+  return shown;
+}
+
+}  // namespace pakto_test
