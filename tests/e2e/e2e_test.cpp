@@ -159,6 +159,35 @@ std::vector<e2e_case> cases() {
        "b\n", "pakto: can't read /proc/self/mem\n", 1},
       {"ReadErrorOnStandardInput", {{}, "", {}, {"d"}, "d"}, "", "pakto: can't read -\n", 1},
 
+      // Comments and string literals.
+      {"MultiLineCommentInTheMiddleOfALongLine",
+       {{"-r20"}, "x := a + b; { a comment that\n   spans three lines\n   of text } y := c * d;\n"},
+       "x    :=   a   +   b;\n{ a comment that\n   spans three lines\n   of text }y:=c*d;\n", "", 0},
+      {"CommentControlGluesTrailingComments",
+       {{"-c"}, "a := 1; { one }\n  { two }\nb := 2 (* three *)\n"},
+       "a:=1;{ one }\n{ two }b:=2(* three *)\n", "", 0},
+      {"StringsPassThroughUnchanged", {{}, "s := 'it''s  a\ttab' ;"},
+       "s:='it''s  a\ttab';\n", "", 0},
+      {"ModulaStringsOfBothQuotes", {{"-m"}, "s := \"it's\" + 'say \"x\"';"},
+       "s:=\"it's\"+'say \"x\"';\n", "", 0},
+      {"ShiftJisBytesPassThrough", {{}, "s := '\x83\x5C'; { \x83\x7D }"},
+       "s:='\x83\x5C';{ \x83\x7D }\n", "", 0},
+
+      // Numbers.
+      {"NumbersInContextAtRightLimit20",
+       {{"-r20"}, "s := 'a'#13#10'b'; t := 'x'^M^J; u := ^R#0; v := $FF and x; w := #13#10;\n"},
+       "s:='a'#13#10'b'; t:=\n'x'^M^J;u:=^R#0; v:=\n$FF and x;w:=#13#10;\n", "", 0},
+      {"RangesAndReals", {{}, "a: array [1..10] of real; x := 1.5e-3 + 2E10; c := a[1].x"},
+       "a:array[1..10]of real;x:=1.5e-3+2E10;c:=a[1].x\n", "", 0},
+      {"ModulaNumberLiterals",
+       {{"-m", "-r30"}, "MODULE m;\nCONST a = 0FFH; b = 17B; c = 101C; r = 1.5E3; s = 2.0;\n"
+                        "BEGIN IF a # b THEN x := \"it's\" END END m.\n"},
+       "MODULE m;CONST a=0FFH;b=17B;c=\n101C;r=1.5E3;s=2.0;BEGIN IF a#\nb THEN x:=\"it's\"END END m.\n",
+       "", 0},
+      {"ModulaInvalidNumber", {{"-m"}, "x := 1;\ny := 12AB;"}, "",
+       "pakto: Invalid numeric format /12AB/ ('H' expected) at #2\n", 1},
+      {"NumberTooLong", {{}, std::string(1024, '9')}, "", "pakto: number too long at #1\n", 1},
+
       // Malformed input.
       {"FatalReportsTheLineAndLosesTheOpenLine", {{}, "a\n\n'x"}, "",
        "pakto: EOF in string at #3\n", 1},
@@ -203,6 +232,21 @@ INSTANTIATE_TEST_SUITE_P(Table, EndToEnd, testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<e2e_case>& info) {
                            return std::string(info.param.name);
                          });
+
+// A character string made of parts stays whole at every right limit: the
+// compiler accepts no blank or line break between its parts.
+TEST(CompositeStrings, StayWholeAtEveryRightLimit) {
+  const char* parts[] = {"'Hello'#13#10'World'", "#$1B'[0m'", "'x'^M^J", "^R#0",
+                         "#13#10"};
+  std::string program = "begin s := 'Hello'#13#10'World'; t := #$1B'[0m' + s; "
+                        "u := 'x'^M^J; v := ^R#0; w := #13#10 end.";
+  for (int limit = 1; limit <= 80; ++limit) {
+    outcome got = run_pakto({{"-r" + std::to_string(limit)}, program});
+    ASSERT_EQ(got.status, 0);
+    for (const char* part : parts)
+      EXPECT_NE(got.out.find(part), std::string::npos) << part << " at -r" << limit;
+  }
+}
 
 TEST(Example, ShippedExampleFormatsCleanly) {
   outcome got = run_pakto({{EXAMPLES_DIR "/hello.pas"}});
