@@ -151,7 +151,11 @@ void fatal(const char* format, ...) {
   if (len > static_cast<int>(sizeof message) - 1)
     len = static_cast<int>(sizeof message) - 1;
   std::fwrite(message, 1, len, stderr);
+#ifdef PAKTO_FUZZING
+  throw fatal_stop{};  // the fuzz driver goes on with the next input
+#else
   std::exit(1);
+#endif
 }
 
 }  // namespace pakto

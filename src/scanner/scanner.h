@@ -49,6 +49,9 @@ token_kind next_token();
 // status 1. Output already printed is flushed at exit; the open line is lost.
 [[noreturn]] void fatal(const char* format, ...)
     __attribute__((format(printf, 1, 2)));
+#ifdef PAKTO_FUZZING
+struct fatal_stop {};  // thrown instead of exiting, in the fuzz build only
+#endif
 
 // The scanners behind next_token. Each appends to token_text from token_len
 // on, leaves lookahead on the first character after what it took, and keeps
