@@ -1,0 +1,116 @@
+// Prints the token sequence of a source file, one token a line, as the
+// program's own scanner sees it: the pieces of each comment joined into one
+// token, blank-line tokens left out. Two texts with the same output are the
+// same program to a compiler.
+//
+// Comment text is shown with the blanks at the end of each of its lines and
+// its empty lines removed: those are the two things the layout may change
+// inside a comment (a comment line that is broken loses its trailing blanks,
+// and a comment line wider than the right limit is followed by an empty
+// line).
+//
+// usage: pakto_tokens [-m] FILE
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+#include "driver/settings.h"
+#include "scanner/scanner.h"
+
+namespace {
+
+using namespace pakto;
+
+bool is_comment(token_kind kind) {
+  return kind >= TOK_COMMENT && kind <= TOK_LEAD_COMMENT_OPEN;
+}
+bool is_open_piece(token_kind kind) {
+  return kind == TOK_COMMENT_OPEN || kind == TOK_LEAD_COMMENT_OPEN;
+}
+
+std::string normalise_comment(const std::string& text) {
+  std::string out, line;
+  auto finish_line = [&] {
+    while (!line.empty() && std::strchr(" \t\v\f", line.back())) line.pop_back();
+    if (!line.empty()) out += (out.empty() ? "" : "\n") + line;
+    line.clear();
+  };
+  for (char c : text) {
+    if (c == '\n')
+      finish_line();
+    else
+      line += c;
+  }
+  finish_line();
+  return out;
+}
+
+void print_token(const char* kind, const std::string& text) {
+  std::string shown;
+  for (unsigned char c : text) {
+    if (c == '\n') shown += "\\n";
+    else if (c == '\t') shown += "\\t";
+    else if (c == '\\') shown += "\\\\";
+    else if (c < 0x20 || c >= 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      shown += hex;
+    } else shown += static_cast<char>(c);
+  }
+  std::printf("%s %s\n", kind, shown.c_str());
+}
+
+const char* kind_label(token_kind kind) {
+  switch (kind) {
+    case TOK_STRING: return "STRING";
+    case TOK_WORD: return "WORD";
+    case TOK_NUMBER: return "NUMBER";
+    case TOK_SYMBOL: return "SYMBOL";
+    case TOK_DELIMITER: return "DELIMITER";
+    case TOK_LPAREN: return "LPAREN";
+    case TOK_RPAREN: return "RPAREN";
+    default: return "OTHER";
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int arg = 1;
+  if (arg < argc && std::strcmp(argv[arg], "-m") == 0) {
+    modula_mode = 1;
+    ++arg;
+  }
+  if (arg + 1 != argc) {
+    std::fprintf(stderr, "usage: pakto_tokens [-m] FILE\n");
+    return 2;
+  }
+  int fd = ::open(argv[arg], O_RDONLY);
+  if (fd < 0) {
+    std::perror(argv[arg]);
+    return 2;
+  }
+  open_input(fd);
+  line_no = 1;
+  comment_state = 0;
+  newline_seen = 1;
+  lookahead = read_char();
+  std::string comment;
+  for (token_kind kind; (kind = next_token()) != TOK_EOF;) {
+    newline_seen = 0;
+    std::string text(token_text, static_cast<std::size_t>(token_len));
+    if (is_comment(kind)) {
+      comment += text;
+      if (!is_open_piece(kind)) {
+        print_token("COMMENT", normalise_comment(comment));
+        comment.clear();
+      }
+    } else if (kind != TOK_BLANK_LINE) {
+      print_token(kind_label(kind), text);
+    }
+  }
+  ::close(fd);
+  return input_failed() ? 1 : 0;
+}
