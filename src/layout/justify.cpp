@@ -2,6 +2,8 @@
 // a time. The band of codes that may take a blank starts at the preferred
 // separators and widens only after a pass that placed nothing, so the
 // separator codes chosen by the formatting pass decide where space goes.
+#include <cstring>
+
 #include "driver/settings.h"
 #include "layout/layout.h"
 
@@ -32,11 +34,11 @@ int tentative_width(const justified_line& line) {
 }
 
 // Offers one blank to a separator. Returns false when the pass must end.
-bool offer(justified_line& line, int i, bool left_to_right, int& kept) {
-  line.codes[i] += 10;
+bool offer(justified_line& line, int at, bool left_to_right, int& kept) {
+  line.codes[at] += 10;
   int width = tentative_width(line);
   if (width > line.target) {
-    line.codes[i] -= 10;
+    line.codes[at] -= 10;
     return left_to_right;
   }
   line.width = width;
@@ -45,14 +47,14 @@ bool offer(justified_line& line, int i, bool left_to_right, int& kept) {
   return true;
 }
 
-// One pass over the line; returns how many widenings it kept short of the
-// target.
-int run_pass(justified_line& line, const band& admitted, bool left_to_right) {
+// One pass over the separators; returns how many widenings it kept short of
+// the target.
+int run_pass(justified_line& line, const int* separators, int count,
+             const band& admitted, bool left_to_right) {
   int kept = 0;
-  int step = left_to_right ? 1 : -1;
-  for (int i = left_to_right ? 0 : line.len - 1; i >= 0 && i < line.len;
-       i += step) {
-    if (admitted.admits(line.codes[i]) && !offer(line, i, left_to_right, kept))
+  for (int k = 0; k < count; ++k) {
+    int at = separators[left_to_right ? k : count - 1 - k];
+    if (admitted.admits(line.codes[at]) && !offer(line, at, left_to_right, kept))
       break;
   }
   return kept;
@@ -66,17 +68,18 @@ int count_tabs(const char* line, int len) {
   return tabs;
 }
 
-int justify(const char* bytes, int16_t* codes, int len, int target,
-             int direction) {
-  justified_line line{bytes, codes, len, target, count_tabs(bytes, len) != 0,
-                      line_width(bytes, codes, len)};
+int justify_separators(const char* bytes, int16_t* codes, int len,
+                       const int* separators, int count, int width, int target,
+                       int direction) {
+  bool has_tabs = std::memchr(bytes, '\t', static_cast<std::size_t>(len)) != nullptr;
+  justified_line line{bytes, codes, len, target, has_tabs, width};
   band admitted;
   const long stop_bound = 10L * right_limit;
   bool left_to_right = direction == 0;
   int passes = 0;
   while (line.width < target) {
     ++passes;
-    if (run_pass(line, admitted, left_to_right) != 0) continue;
+    if (run_pass(line, separators, count, admitted, left_to_right) != 0) continue;
     if (admitted.floor > 0) {
       --admitted.floor;
       admitted.ceiling += 10;
@@ -87,6 +90,16 @@ int justify(const char* bytes, int16_t* codes, int len, int target,
     }
   }
   return passes;
+}
+
+int justify(const char* bytes, int16_t* codes, int len, int target,
+            int direction) {
+  static int separators[LINE_CAPACITY];
+  int count = 0;
+  for (int i = 0; i < len; ++i)
+    if (codes[i] >= 0) separators[count++] = i;
+  return justify_separators(bytes, codes, len, separators, count,
+                            line_width(bytes, codes, len), target, direction);
 }
 
 }  // namespace pakto

@@ -52,7 +52,12 @@ int advance_col(const char* bytes, const int16_t* codes, int n, int width);
 // order of preference their codes encode, until the line is `target` wide
 // or no separator can take another blank. Returns the number of passes.
 int justify(const char* line, int16_t* codes, int len, int target,
-             int direction);
+            int direction);
+// The same for a line whose separators are known: their positions in
+// ascending order, and the line's width.
+int justify_separators(const char* line, int16_t* codes, int len,
+                       const int* separators, int count, int width,
+                       int target, int direction);
 int count_tabs(const char* line, int len);
 
 // Standard output, through one block buffer. A failed write is remembered,
