@@ -15,6 +15,7 @@ void place_separator(int choice) {
 }  // namespace
 
 void format_stream() {
+  prepare_joining();
   line_no = 1;
   comment_state = 0;
   newline_seen = 1;  // the first token of a stream begins a line
@@ -24,9 +25,10 @@ void format_stream() {
     token_kind kind = next_token();
     if (kind == TOK_EOF) break;
     newline_seen = 0;
-    place_separator(separator_before(prev, kind, token_text, token_len));
+    token_class cls = classify(kind, token_text, token_len);
+    place_separator(join_choice(prev, cls));
     emit(token_text, token_len, SP_TEXT);
-    prev = remember(prev, kind, token_text, token_len);
+    prev = remember(prev, cls, token_len);
   }
   end_line();
 }

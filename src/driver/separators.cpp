@@ -9,20 +9,25 @@ namespace pakto {
 
 namespace {
 
-bool is_word_like(token_kind kind) {
+token_kind kind_of(token_class cls) {
+  switch (cls) {
+    case CLASS_CARET:
+    case CLASS_HASH:
+    case CLASS_LESS:
+    case CLASS_GREATER:
+      return TOK_SYMBOL;
+    case CLASS_CHAR_CODE:
+      return TOK_NUMBER;
+    case CLASS_OF:
+      return TOK_WORD;
+    default:
+      return static_cast<token_kind>(cls);
+  }
+}
+
+bool is_word_like(token_class cls) {
+  token_kind kind = kind_of(cls);
   return kind == TOK_WORD || kind == TOK_NUMBER;
-}
-
-bool is_char_code(token_kind kind, const char* text, int len) {
-  return kind == TOK_NUMBER && len > 0 && text[0] == '#';
-}
-
-bool is_caret(token_kind kind, const char* text, int len) {
-  return kind == TOK_SYMBOL && len == 1 && text[0] == '^';
-}
-
-bool equals_of(const char* text, int len) {
-  return len == 2 && (text[0] | 0x20) == 'o' && (text[1] | 0x20) == 'f';
 }
 
 // Turbo Pascal writes one character string from parts with nothing between
@@ -31,56 +36,87 @@ bool equals_of(const char* text, int len) {
 // literal, a character code or a "^". The compiler rejects any blank or line
 // break between two parts, so they are joined with nothing, except two
 // literals side by side, which would read back as one with a doubled quote.
-bool joins_string_parts(const token_lookbehind& prev, token_kind cur,
-                        const char* text, int len) {
-  bool prev_ends_part = prev.kind == TOK_STRING || prev.char_code ||
-                        (prev.after_caret && prev.len == 1);
-  bool cur_begins_part = cur == TOK_STRING || is_char_code(cur, text, len) ||
-                         is_caret(cur, text, len);
+bool joins_string_parts(token_lookbehind prev, token_class cur) {
+  bool prev_ends_part = prev.cls == CLASS_STRING || prev.cls == CLASS_CHAR_CODE ||
+                        prev.control_letter;
+  bool cur_begins_part =
+      cur == CLASS_STRING || cur == CLASS_CHAR_CODE || cur == CLASS_CARET;
   return prev_ends_part && cur_begins_part &&
-         !(prev.kind == TOK_STRING && cur == TOK_STRING);
+         !(prev.cls == CLASS_STRING && cur == CLASS_STRING);
 }
+
+bool is_comment_piece(token_class cls, bool lead) {
+  return lead ? cls == CLASS_LEAD_COMMENT || cls == CLASS_LEAD_COMMENT_OPEN
+              : cls == CLASS_COMMENT || cls == CLASS_COMMENT_OPEN;
+}
+
+int8_t join_table[CLASS_COUNT * 2][CLASS_COUNT];
+
+int state_of(token_lookbehind prev) { return prev.cls * 2 + prev.control_letter; }
 
 }  // namespace
 
-int separator_before(const token_lookbehind& prev, token_kind cur,
-                     const char* text, int len) {
-  if (!modula_mode && joins_string_parts(prev, cur, text, len))
-    return SEP_NOTHING;
-  if (is_word_like(prev.kind) && is_word_like(cur)) return SP_REQUIRED;
-  if (cur == TOK_BLANK_LINE) return SEP_END_LINE;
-  if (prev.kind == TOK_NONE) return SEP_NOTHING;
-  // The newline ending an open comment piece has printed the line already.
-  if (prev.kind == TOK_COMMENT_OPEN || prev.kind == TOK_LEAD_COMMENT_OPEN)
-    return SEP_NOTHING;
-  if (comment_control) {
-    if (cur == TOK_LEAD_COMMENT || cur == TOK_LEAD_COMMENT_OPEN)
-      return SEP_END_LINE;
-    if (cur == TOK_COMMENT || cur == TOK_COMMENT_OPEN) return SEP_NOTHING;
+token_class classify(token_kind kind, const char* text, int len) {
+  if (kind == TOK_SYMBOL && len == 1) {
+    switch (text[0]) {
+      case '^': return CLASS_CARET;
+      case '#': return CLASS_HASH;
+      case '<': return CLASS_LESS;
+      case '>': return CLASS_GREATER;
+    }
+  } else if (kind == TOK_NUMBER && text[0] == '#') {
+    return CLASS_CHAR_CODE;
+  } else if (kind == TOK_WORD && len == 2 && (text[0] | 0x20) == 'o' &&
+             (text[1] | 0x20) == 'f') {
+    return CLASS_OF;
   }
-  if (!modula_mode && prev.caret) return SEP_NOTHING;  // ^M, p^.x
-  // GNU Modula-2 reads a "#" at the start of a line as a line marker, so
-  // "#" (not equal) never begins a line.
-  if (modula_mode && cur == TOK_SYMBOL && len == 1 && text[0] == '#')
+  return static_cast<token_class>(kind);
+}
+
+token_lookbehind remember(token_lookbehind prev, token_class cur, int len) {
+  return {cur, prev.cls == CLASS_CARET && len == 1};
+}
+
+int separator_before(token_lookbehind prev, token_class cur) {
+  if (!modula_mode && joins_string_parts(prev, cur)) return SEP_NOTHING;
+  if (is_word_like(prev.cls) && is_word_like(cur)) return SP_REQUIRED;
+  if (cur == CLASS_BLANK_LINE) return SEP_END_LINE;
+  if (prev.cls == CLASS_NONE) return SEP_NOTHING;
+  // The newline ending an open comment piece has printed the line already.
+  if (prev.cls == CLASS_COMMENT_OPEN || prev.cls == CLASS_LEAD_COMMENT_OPEN)
     return SEP_NOTHING;
-  if (cur == TOK_DELIMITER) return SP_TIGHT;
-  if (prev.kind == TOK_LPAREN || cur == TOK_RPAREN) return SP_PAREN;
-  if (prev.kind == TOK_STRING && cur == TOK_WORD) return SP_PREFERRED;
-  if (prev.kind == TOK_DELIMITER) return SP_PREFERRED;
-  if (prev.kind == TOK_COMMENT || cur == TOK_COMMENT) return SP_PREFERRED;
-  if (equals_of(text, len)) return SP_PREFERRED;
+  if (comment_control && is_comment_piece(cur, true)) return SEP_END_LINE;
+  if (comment_control && is_comment_piece(cur, false)) return SEP_NOTHING;
+  if (!modula_mode && prev.cls == CLASS_CARET) return SEP_NOTHING;  // ^M, p^.x
+  if (modula_mode) {
+    // GNU Modula-2 reads a "#" at the start of a line as a line marker, so
+    // "#" (not equal) never begins a line; and "<>", which the Modula-2
+    // scanner hands over as "<" and ">", must stay one operator.
+    if (cur == CLASS_HASH) return SEP_NOTHING;
+    if (prev.cls == CLASS_LESS && cur == CLASS_GREATER) return SEP_NOTHING;
+  }
+  if (cur == CLASS_DELIMITER) return SP_TIGHT;
+  if (prev.cls == CLASS_LPAREN || cur == CLASS_RPAREN) return SP_PAREN;
+  if (prev.cls == CLASS_STRING && kind_of(cur) == TOK_WORD) return SP_PREFERRED;
+  if (prev.cls == CLASS_DELIMITER) return SP_PREFERRED;
+  if (prev.cls == CLASS_COMMENT || cur == CLASS_COMMENT) return SP_PREFERRED;
+  if (cur == CLASS_OF) return SP_PREFERRED;
   return SP_NORMAL;
 }
 
-token_lookbehind remember(const token_lookbehind& prev, token_kind kind,
-                          const char* text, int len) {
-  token_lookbehind token;
-  token.kind = kind;
-  token.len = len;
-  token.caret = is_caret(kind, text, len);
-  token.after_caret = prev.caret;
-  token.char_code = is_char_code(kind, text, len);
-  return token;
+void prepare_joining() {
+  for (int cls = 0; cls < CLASS_COUNT; ++cls) {
+    for (int letter = 0; letter < 2; ++letter) {
+      token_lookbehind prev{static_cast<token_class>(cls), letter != 0};
+      for (int cur = 0; cur < CLASS_COUNT; ++cur)
+        join_table[state_of(prev)][cur] = static_cast<int8_t>(
+            separator_before(prev, static_cast<token_class>(cur)));
+    }
+  }
+}
+
+int join_choice(token_lookbehind prev, token_class cur) {
+  return join_table[state_of(prev)][cur];
 }
 
 }  // namespace pakto

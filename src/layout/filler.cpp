@@ -12,6 +12,8 @@ int16_t pad_from_right = 0;
 
 namespace {
 
+// The open line. Its codes are kept at separator positions only: every other
+// position holds token text, and the separator list says which are which.
 char line_buf[LINE_CAPACITY];
 int16_t line_slack[LINE_CAPACITY];
 int line_len = 0;
@@ -55,7 +57,7 @@ void output_broken_line(int n, int count, int width) {
   if (n > 0 && is_white(line_buf[n - 1])) {
     while (n > 0 && is_white(line_buf[n - 1])) --n;
     while (count > 0 && separators[count - 1] >= n) --count;
-    width = line_width(line_buf, line_slack, n);
+    width = measure(line_buf, line_slack, n, separators, count);
   }
   if (width < right_limit && count > 0)
     justify_separators(line_buf, line_slack, n, separators, count, width,
@@ -83,7 +85,8 @@ void break_line() {
                  static_cast<std::size_t>(rest) * sizeof line_slack[0]);
     line_len = rest;
     // Tab stops count from the new first column.
-    line_col = rest_has_tab ? line_width(line_buf, line_slack, rest) : rest_width;
+    line_col = rest_has_tab ? measure(line_buf, line_slack, rest, nullptr, 0)
+                            : rest_width;
     separator_count = 0;
     last_break = 0;
   }
@@ -109,27 +112,44 @@ void put_newline() {
   reset_line();
 }
 
+// Appends text without newlines; a tab moves to the next tab stop.
+void append_text(const char* text, int len) {
+  std::memcpy(line_buf + line_len, text, static_cast<std::size_t>(len));
+  if (std::memchr(text, '\t', static_cast<std::size_t>(len)) == nullptr) {
+    line_len += len;
+    line_col += len;
+    return;
+  }
+  rest_has_tab = true;
+  for (int i = 0; i < len; ++i, ++line_len)
+    line_col = text[i] == '\t' ? (line_col / tab_stop + 1) * tab_stop : line_col + 1;
+}
+
 void put_text(const char* text, int len) {
-  int col = line_col;
-  for (int i = 0; i < len; ++i) {
-    char c = text[i];
-    if (c == '\n') {
-      line_col = col;
-      put_newline();
-      col = 0;
-      continue;
-    }
-    line_buf[line_len] = c;
-    line_slack[line_len] = SP_TEXT;
-    ++line_len;
-    if (c == '\t') {
-      col = (col / tab_stop + 1) * tab_stop;
-      rest_has_tab = true;
-    } else {
-      ++col;
+  if (len <= 16) {
+    // Most tokens are short: copy and look for tabs and newlines in one go.
+    char* out = line_buf + line_len;
+    int i = 0;
+    for (; i < len && text[i] != '\n' && text[i] != '\t'; ++i) out[i] = text[i];
+    if (i == len) {
+      line_len += len;
+      line_col += len;
+      return;
     }
   }
-  line_col = col;
+  while (len > 0) {
+    const char* newline =
+        static_cast<const char*>(std::memchr(text, '\n', static_cast<std::size_t>(len)));
+    if (newline == nullptr) {
+      append_text(text, len);
+      return;
+    }
+    int run = static_cast<int>(newline - text);
+    append_text(text, run);
+    put_newline();
+    text += run + 1;
+    len -= run + 1;
+  }
 }
 
 }  // namespace

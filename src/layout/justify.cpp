@@ -21,6 +21,8 @@ struct justified_line {
   const char* bytes;
   int16_t* codes;
   int len;
+  const int* separators;
+  int count;
   int target;
   bool has_tabs;
   int width;
@@ -29,7 +31,8 @@ struct justified_line {
 // Widening one separator adds one column, unless tabs stand behind it: then
 // it may add none (the next tab swallows it) or a whole tab stop.
 int tentative_width(const justified_line& line) {
-  return line.has_tabs ? line_width(line.bytes, line.codes, line.len)
+  return line.has_tabs ? measure(line.bytes, line.codes, line.len,
+                                 line.separators, line.count)
                        : line.width + 1;
 }
 
@@ -49,11 +52,11 @@ bool offer(justified_line& line, int at, bool left_to_right, int& kept) {
 
 // One pass over the separators; returns how many widenings it kept short of
 // the target.
-int run_pass(justified_line& line, const int* separators, int count,
-             const band& admitted, bool left_to_right) {
+int run_pass(justified_line& line, const band& admitted, bool left_to_right) {
   int kept = 0;
+  const int count = line.count;
   for (int k = 0; k < count; ++k) {
-    int at = separators[left_to_right ? k : count - 1 - k];
+    int at = line.separators[left_to_right ? k : count - 1 - k];
     if (admitted.admits(line.codes[at]) && !offer(line, at, left_to_right, kept))
       break;
   }
@@ -72,14 +75,14 @@ int justify_separators(const char* bytes, int16_t* codes, int len,
                        const int* separators, int count, int width, int target,
                        int direction) {
   bool has_tabs = std::memchr(bytes, '\t', static_cast<std::size_t>(len)) != nullptr;
-  justified_line line{bytes, codes, len, target, has_tabs, width};
+  justified_line line{bytes, codes, len, separators, count, target, has_tabs, width};
   band admitted;
   const long stop_bound = 10L * right_limit;
   bool left_to_right = direction == 0;
   int passes = 0;
   while (line.width < target) {
     ++passes;
-    if (run_pass(line, separators, count, admitted, left_to_right) != 0) continue;
+    if (run_pass(line, admitted, left_to_right) != 0) continue;
     if (admitted.floor > 0) {
       --admitted.floor;
       admitted.ceiling += 10;
@@ -98,8 +101,9 @@ int justify(const char* bytes, int16_t* codes, int len, int target,
   int count = 0;
   for (int i = 0; i < len; ++i)
     if (codes[i] >= 0) separators[count++] = i;
-  return justify_separators(bytes, codes, len, separators, count,
-                            line_width(bytes, codes, len), target, direction);
+  int width = measure(bytes, codes, len, separators, count);
+  return justify_separators(bytes, codes, len, separators, count, width,
+                            target, direction);
 }
 
 }  // namespace pakto

@@ -44,9 +44,10 @@ void reset_layout();
 // the next multiple of tab_stop; a text byte is one column; a separator is
 // code / 10 columns.
 int line_width(const char* bytes, const int16_t* codes, int n);
-// One step of the width rule: the width of n positions, given the width of
-// the first n - 1.
-int advance_col(const char* bytes, const int16_t* codes, int n, int width);
+// The same for a line whose separators are listed by position, in ascending
+// order; codes are read at those positions only.
+int measure(const char* bytes, const int16_t* codes, int n,
+            const int* separators, int count);
 
 // Widens separators of a broken line in place, one blank at a time in the
 // order of preference their codes encode, until the line is `target` wide
@@ -63,9 +64,23 @@ int count_tabs(const char* line, int len);
 // Standard output, through one block buffer. A failed write is remembered,
 // not reported: flush_output tells whether everything written so far has
 // reached the file.
-void write_output(const char* bytes, std::size_t n);
 void write_blanks(int n);
 void write_newline();
+
+// The output block, exposed only so that short writes can be inlined.
+constexpr std::size_t OUTPUT_BLOCK = 64 * 1024;
+extern char out_block[OUTPUT_BLOCK];
+extern std::size_t out_used;
+void write_output_slow(const char* bytes, std::size_t n);
+
+inline void write_output(const char* bytes, std::size_t n) {
+  if (n <= 16 && out_used + n <= OUTPUT_BLOCK) {
+    for (std::size_t i = 0; i < n; ++i) out_block[out_used + i] = bytes[i];
+    out_used += n;
+    return;
+  }
+  write_output_slow(bytes, n);
+}
 bool flush_output();
 // Sends output into a string instead of standard output (tests only);
 // capture_output(nullptr) goes back to standard output.

@@ -6,21 +6,20 @@
 
 namespace pakto {
 
+char out_block[OUTPUT_BLOCK];
+std::size_t out_used = 0;
+
 namespace {
 
-constexpr std::size_t BUFFER_SIZE = 64 * 1024;
-
-char buffer[BUFFER_SIZE];
-std::size_t used = 0;
 bool write_failed = false;
 std::string* sink = nullptr;
 
 void drain() {
   if (sink != nullptr) {
-    sink->append(buffer, used);
+    sink->append(out_block, out_used);
   } else {
-    const char* p = buffer;
-    std::size_t left = used;
+    const char* p = out_block;
+    std::size_t left = out_used;
     while (left > 0 && !write_failed) {
       ssize_t done = ::write(STDOUT_FILENO, p, left);
       if (done < 0 && errno == EINTR) continue;
@@ -32,17 +31,17 @@ void drain() {
       left -= static_cast<std::size_t>(done);
     }
   }
-  used = 0;
+  out_used = 0;
 }
 
 }  // namespace
 
-void write_output(const char* bytes, std::size_t n) {
+void write_output_slow(const char* bytes, std::size_t n) {
   while (n > 0) {
-    if (used == BUFFER_SIZE) drain();
-    std::size_t chunk = BUFFER_SIZE - used < n ? BUFFER_SIZE - used : n;
-    std::memcpy(buffer + used, bytes, chunk);
-    used += chunk;
+    if (out_used == OUTPUT_BLOCK) drain();
+    std::size_t chunk = OUTPUT_BLOCK - out_used < n ? OUTPUT_BLOCK - out_used : n;
+    std::memcpy(out_block + out_used, bytes, chunk);
+    out_used += chunk;
     bytes += chunk;
     n -= chunk;
   }
@@ -50,14 +49,14 @@ void write_output(const char* bytes, std::size_t n) {
 
 void write_blanks(int n) {
   for (; n > 0; --n) {
-    if (used == BUFFER_SIZE) drain();
-    buffer[used++] = ' ';
+    if (out_used == OUTPUT_BLOCK) drain();
+    out_block[out_used++] = ' ';
   }
 }
 
 void write_newline() {
-  if (used == BUFFER_SIZE) drain();
-  buffer[used++] = '\n';
+  if (out_used == OUTPUT_BLOCK) drain();
+  out_block[out_used++] = '\n';
 }
 
 bool flush_output() {

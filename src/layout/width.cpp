@@ -3,17 +3,29 @@
 
 namespace pakto {
 
-int advance_col(const char* bytes, const int16_t* codes, int n, int width) {
-  int last = n - 1;
-  if (bytes[last] == '\t') return (width / tab_stop + 1) * tab_stop;
-  if (codes[last] < 0) return width + 1;
-  return width + codes[last] / 10;
+int measure(const char* bytes, const int16_t* codes, int n,
+            const int* separators, int count) {
+  int width = 0;
+  int next = 0;  // the next separator to meet
+  for (int i = 0; i < n; ++i) {
+    if (bytes[i] == '\t') {
+      width = (width / tab_stop + 1) * tab_stop;
+    } else if (next < count && separators[next] == i) {
+      width += codes[i] / 10;
+    } else {
+      ++width;
+    }
+    if (next < count && separators[next] == i) ++next;
+  }
+  return width;
 }
 
 int line_width(const char* bytes, const int16_t* codes, int n) {
-  int width = 0;
-  for (int i = 1; i <= n; ++i) width = advance_col(bytes, codes, i, width);
-  return width;
+  static int separators[LINE_CAPACITY];
+  int count = 0;
+  for (int i = 0; i < n; ++i)
+    if (codes[i] >= 0) separators[count++] = i;
+  return measure(bytes, codes, n, separators, count);
 }
 
 }  // namespace pakto

@@ -213,6 +213,8 @@ std::vector<e2e_case> cases() {
        "var _x:record _type:integer end;\n", "", 0},
       {"ModulaKeepsHashOffTheLineStart", {{"-m", "-r8"}, "IF abcdef\n# b THEN"},
        "IF\nabcdef#b\nTHEN\n", "", 0},
+      {"ModulaKeepsLessGreaterTogether", {{"-m", "-r8"}, "IF abcd <> b THEN"},
+       "IF  abcd\n<>b THEN\n", "", 0},
   };
 }
 

@@ -29,19 +29,22 @@ std::string decide(const std::string& input, flags f = {}) {
   lookahead = read_char();
   token_lookbehind prev;
   std::string shown;
+  prepare_joining();
   for (token_kind kind; (kind = next_token()) != TOK_EOF;) {
     newline_seen = 0;
-    int choice = separator_before(prev, kind, token_text, token_len);
+    token_class cls = classify(kind, token_text, token_len);
+    int choice = join_choice(prev, cls);
+    EXPECT_EQ(choice, separator_before(prev, cls));
     if (!shown.empty()) shown += ' ';
     if (choice == SEP_END_LINE)
       shown += "| ";
     else if (choice != SEP_NOTHING)
       shown += std::to_string(choice) + ' ';
-    else if (prev.kind != TOK_NONE)
+    else if (prev.cls != CLASS_NONE)
       shown += "- ";
     for (int i = 0; i < token_len; ++i)
       shown += token_text[i] == '\n' ? '~' : token_text[i];
-    prev = remember(prev, kind, token_text, token_len);
+    prev = remember(prev, cls, token_len);
   }
   return shown;
 }
@@ -91,9 +94,11 @@ TEST(Separators, CharacterStringPartsStayJoined) {
   EXPECT_EQ(decide("#13 #10", {true}), "# 8 13 - # 8 10");
 }
 
-TEST(Separators, ModulaNeverBreaksBeforeHash) {
+TEST(Separators, ModulaKeepsNotEqualTogetherAndOffTheLineStart) {
   EXPECT_EQ(decide("IF a # b THEN", {true}), "IF 10 a - # 8 b 10 THEN");
   EXPECT_EQ(decide("a # b"), "a 8 # 8 b");
+  EXPECT_EQ(decide("IF a <> b THEN", {true}), "IF 10 a 8 < - > 8 b 10 THEN");
+  EXPECT_EQ(decide("a < b > c", {true}), "a 8 < 8 b 8 > 8 c");
 }
 
 TEST(Separators, WordLikeNeighboursAlwaysGetTheRequiredBlank) {
