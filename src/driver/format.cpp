@@ -9,7 +9,14 @@ void place_separator(int choice) {
   if (choice == SEP_END_LINE)
     end_line();
   else if (choice != SEP_NOTHING)
-    emit(" ", 1, static_cast<int16_t>(choice));
+    emit_separator(static_cast<int16_t>(choice));
+}
+
+// Only comments, string literals and blank lines can hold a tab or a
+// newline; every other token is plain text to the layout.
+bool may_hold_tab_or_newline(token_kind kind) {
+  return kind == TOK_STRING || kind == TOK_BLANK_LINE ||
+         (kind >= TOK_COMMENT && kind <= TOK_LEAD_COMMENT_OPEN);
 }
 
 }  // namespace
@@ -27,7 +34,10 @@ void format_stream() {
     newline_seen = 0;
     token_class cls = classify(kind, token_text, token_len);
     place_separator(join_choice(prev, cls));
-    emit(token_text, token_len, SP_TEXT);
+    if (may_hold_tab_or_newline(kind))
+      emit_text(token_text, token_len);
+    else
+      emit_plain_text(token_text, token_len);
     prev = remember(prev, cls, token_len);
   }
   end_line();

@@ -14,7 +14,10 @@ namespace {
 
 // The open line. Its codes are kept at separator positions only: every other
 // position holds token text, and the separator list says which are which.
-char line_buf[LINE_CAPACITY];
+// Printing copies short runs 16 bytes at a time, so the line has room for
+// that much behind its last position.
+constexpr int COPY_SLACK = 16;
+char line_buf[LINE_CAPACITY + COPY_SLACK];
 int16_t line_slack[LINE_CAPACITY];
 int line_len = 0;
 int line_col = 0;     // display width of the open line
@@ -38,7 +41,7 @@ void reset_line() {
   rest_has_tab = false;
 }
 
-void print_line(int n, int count) {
+void print_line_slowly(int n, int count) {
   int from = 0;
   for (int k = 0; k < count; ++k) {
     int at = separators[k];
@@ -48,6 +51,51 @@ void print_line(int n, int count) {
   }
   write_output(line_buf + from, static_cast<std::size_t>(n - from));
   write_newline();
+}
+
+// Copies a run that is usually short in a fixed number of bytes; both ends
+// have room for that many.
+void copy_run(char* to, const char* from, int len) {
+  if (len <= COPY_SLACK)
+    std::memcpy(to, from, COPY_SLACK);
+  else
+    std::memcpy(to, from, static_cast<std::size_t>(len));
+}
+
+void fill_blanks(char* to, int count) {
+  if (count <= 8)
+    std::memset(to, ' ', 8);
+  else
+    std::memset(to, ' ', static_cast<std::size_t>(count));
+}
+
+// Prints the first n positions of the open line, holding `count`
+// separators: text as itself, a separator as code / 10 blanks; then a
+// newline. The line goes straight into the output block.
+void print_line(int n, int count) {
+  int blanks = 0;
+  for (int k = 0; k < count; ++k) blanks += line_slack[separators[k]] / 10;
+  std::size_t size = static_cast<std::size_t>(n + blanks + 1);
+  char* out = reserve_output(size + COPY_SLACK + 8);
+  if (out == nullptr) {
+    print_line_slowly(n, count);
+    return;
+  }
+  char* p = out;
+  int from = 0;
+  for (int k = 0; k < count; ++k) {
+    int at = separators[k];
+    copy_run(p, line_buf + from, at - from);
+    p += at - from;
+    int width = line_slack[at] / 10;
+    fill_blanks(p, width);
+    p += width;
+    from = at + 1;
+  }
+  copy_run(p, line_buf + from, n - from);
+  p += n - from;
+  *p++ = '\n';
+  commit_output(static_cast<std::size_t>(p - out));
 }
 
 // Prints the first n positions, holding `count` separators and `width`
@@ -126,17 +174,6 @@ void append_text(const char* text, int len) {
 }
 
 void put_text(const char* text, int len) {
-  if (len <= 16) {
-    // Most tokens are short: copy and look for tabs and newlines in one go.
-    char* out = line_buf + line_len;
-    int i = 0;
-    for (; i < len && text[i] != '\n' && text[i] != '\t'; ++i) out[i] = text[i];
-    if (i == len) {
-      line_len += len;
-      line_col += len;
-      return;
-    }
-  }
   while (len > 0) {
     const char* newline =
         static_cast<const char*>(std::memchr(text, '\n', static_cast<std::size_t>(len)));
@@ -152,15 +189,36 @@ void put_text(const char* text, int len) {
   }
 }
 
+// A token never splits: one that would not fit ends the line first.
+void make_room(int len) {
+  if (line_len + len > LINE_CAPACITY) end_line();
+}
+
 }  // namespace
 
 void emit(const char* text, int len, int16_t code) {
-  if (line_len + len > LINE_CAPACITY) end_line();
   if (code < 0) {
-    put_text(text, len);
+    emit_text(text, len);
     return;
   }
-  for (int i = 0; i < len; ++i) put_separator(code);
+  for (int i = 0; i < len; ++i) emit_separator(code);
+}
+
+void emit_separator(int16_t code) {
+  make_room(1);
+  put_separator(code);
+}
+
+void emit_text(const char* text, int len) {
+  make_room(len);
+  put_text(text, len);
+}
+
+void emit_plain_text(const char* text, int len) {
+  make_room(len);
+  std::memcpy(line_buf + line_len, text, static_cast<std::size_t>(len));
+  line_len += len;
+  line_col += len;
 }
 
 void end_line() {

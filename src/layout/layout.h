@@ -28,6 +28,11 @@ constexpr int LINE_CAPACITY = 4096;
 // Separators come as one blank with a code of 0 or more; token text comes
 // with SP_TEXT, and a newline byte in it prints the open line.
 void emit(const char* text, int len, int16_t code);
+// The same, for callers that know what they hand over: one separator;
+// token text; token text that holds no tab and no newline.
+void emit_separator(int16_t code);
+void emit_text(const char* text, int len);
+void emit_plain_text(const char* text, int len);
 
 // Finishes the open line: breaks it if it is too wide, then prints what is
 // left unjustified. An empty line prints nothing.
@@ -67,20 +72,11 @@ int count_tabs(const char* line, int len);
 void write_blanks(int n);
 void write_newline();
 
-// The output block, exposed only so that short writes can be inlined.
-constexpr std::size_t OUTPUT_BLOCK = 64 * 1024;
-extern char out_block[OUTPUT_BLOCK];
-extern std::size_t out_used;
-void write_output_slow(const char* bytes, std::size_t n);
-
-inline void write_output(const char* bytes, std::size_t n) {
-  if (n <= 16 && out_used + n <= OUTPUT_BLOCK) {
-    for (std::size_t i = 0; i < n; ++i) out_block[out_used + i] = bytes[i];
-    out_used += n;
-    return;
-  }
-  write_output_slow(bytes, n);
-}
+void write_output(const char* bytes, std::size_t n);
+// Room for at least n bytes at the end of the output block, which stays
+// valid until the next write; commit_output then takes n of them.
+char* reserve_output(std::size_t n);
+void commit_output(std::size_t n);
 bool flush_output();
 // Sends output into a string instead of standard output (tests only);
 // capture_output(nullptr) goes back to standard output.

@@ -6,10 +6,12 @@
 
 namespace pakto {
 
+namespace {
+
+constexpr std::size_t OUTPUT_BLOCK = 64 * 1024;
+
 char out_block[OUTPUT_BLOCK];
 std::size_t out_used = 0;
-
-namespace {
 
 bool write_failed = false;
 std::string* sink = nullptr;
@@ -36,7 +38,15 @@ void drain() {
 
 }  // namespace
 
-void write_output_slow(const char* bytes, std::size_t n) {
+char* reserve_output(std::size_t n) {
+  if (OUTPUT_BLOCK - out_used < n) drain();
+  if (OUTPUT_BLOCK - out_used < n) return nullptr;
+  return out_block + out_used;
+}
+
+void commit_output(std::size_t n) { out_used += n; }
+
+void write_output(const char* bytes, std::size_t n) {
   while (n > 0) {
     if (out_used == OUTPUT_BLOCK) drain();
     std::size_t chunk = OUTPUT_BLOCK - out_used < n ? OUTPUT_BLOCK - out_used : n;

@@ -48,6 +48,11 @@ token_kind scan_comment(int body_start) {
       break;
     }
     trail.step(c);
+    // Plain bytes up to the next one that may end the piece or begin a
+    // two-byte character, in one step.
+    if (!trail.on)
+      take_until(comment_state == 1 ? CC_STOP_BRACE : CC_STOP_PAREN,
+                 MAX_TOKEN_LEN - token_len);
     lookahead = read_char();
   }
   lookahead = read_char();
@@ -70,7 +75,11 @@ token_kind scan_string() {
     if (lookahead < 0) fatal("EOF in string");
     if (lookahead == '\n') fatal("string across lines");
     trail.step(lookahead);
-    save_and_read();
+    save(lookahead);
+    if (!trail.on)
+      take_until(quote == '"' ? CC_STOP_QUOTE : CC_STOP_APOSTROPHE,
+                 MAX_TOKEN_LEN - 1 - token_len);
+    lookahead = read_char();
   }
   save(quote);
   return TOK_STRING;

@@ -30,6 +30,8 @@ bool skip_white_space() {
         return true;
       }
       newline_seen = 1;
+    } else {
+      skip_while(CC_BLANK);  // indentation and runs of blanks, in one step
     }
     lookahead = read_char();
   }
@@ -75,7 +77,7 @@ token_kind scan_less() {
 }
 
 token_kind dispatch() {
-  if (has_class(lookahead, CC_LETTER) || lookahead == '_') return scan_word();
+  if (has_class(lookahead, CC_WORD_START)) return scan_word();
   if (is_digit(lookahead)) return scan_number();
   switch (lookahead) {
     case '$':
@@ -133,7 +135,9 @@ token_kind next_token() {
 token_kind scan_word() {
   do {
     if (token_len >= MAX_TOKEN_LEN) fatal("string too long");
-    save_and_read();
+    save(lookahead);
+    take_while(CC_WORD, MAX_TOKEN_LEN - token_len);
+    lookahead = read_char();
   } while (has_class(lookahead, CC_WORD));
   return TOK_WORD;
 }

@@ -1,6 +1,10 @@
-// Steps shared by the scanners of one token: the save-and-advance step and
-// the setting of a fixed text.
+// Steps shared by the scanners of one token: the save-and-advance step, and
+// the bulk steps that take a run of plain bytes straight from the input
+// block. A bulk step takes exactly what the byte-at-a-time loop around it
+// would have taken; it stops before any byte that loop must look at.
 #pragma once
+
+#include <cstring>
 
 #include "scanner/scanner.h"
 
@@ -14,5 +18,30 @@ inline void save_and_read() {
 }
 
 inline void save(int c) { token_text[token_len++] = static_cast<char>(c); }
+
+// Takes into the token the bytes behind lookahead, in the current block,
+// while they are (take_while) or are not (take_until) of class `cls`; at
+// most `room` bytes. lookahead itself is left as it is.
+template <bool while_in_class>
+inline void take_run(uint16_t cls, int room) {
+  const unsigned char* start = in_pos;
+  const unsigned char* end = in_end;
+  if (end - start > room) end = start + room;
+  const unsigned char* p = start;
+  while (p != end && has_class(*p, cls) == while_in_class) ++p;
+  std::size_t n = static_cast<std::size_t>(p - start);
+  std::memcpy(token_text + token_len, start, n);
+  token_len += static_cast<int>(n);
+  in_pos = p;
+}
+inline void take_while(uint16_t cls, int room) { take_run<true>(cls, room); }
+inline void take_until(uint16_t cls, int room) { take_run<false>(cls, room); }
+
+// Skips the bytes of class `cls` behind lookahead in the current block.
+inline void skip_while(uint16_t cls) {
+  const unsigned char* p = in_pos;
+  while (p != in_end && has_class(*p, cls)) ++p;
+  in_pos = p;
+}
 
 }  // namespace pakto

@@ -68,19 +68,29 @@ int scan_digits();
 int scan_hex_digits(int& exponent_letters, int& hex_letters);
 
 // Character classes, by table: the scanner asks them for every byte.
-enum : uint8_t {
-  CC_SPACE = 1,      // 0x09..0x0D and blank
-  CC_LETTER = 2,     // A-Z a-z
-  CC_DIGIT = 4,      // 0-9
-  CC_HEX = 8,        // 0-9 A-F a-f
-  CC_WORD = 16,      // letter, digit or "_": continues an identifier
-  CC_LEAD = 32,      // Shift-JIS lead byte: 0x81..0x9F, 0xE0..0xFC
+enum : uint16_t {
+  CC_SPACE = 1 << 0,        // 0x09..0x0D and blank
+  CC_LETTER = 1 << 1,       // A-Z a-z
+  CC_DIGIT = 1 << 2,        // 0-9
+  CC_HEX = 1 << 3,          // 0-9 A-F a-f
+  CC_WORD = 1 << 4,         // letter, digit or "_": continues an identifier
+  CC_WORD_START = 1 << 5,   // letter or "_": begins an identifier
+  CC_LEAD = 1 << 6,         // Shift-JIS lead byte: 0x81..0x9F, 0xE0..0xFC
+  CC_BLANK = 1 << 7,        // white space but the newline (and the dropped CR)
+  // Bytes that end a run of plain content, one class per context: the
+  // closer, the newline, the bytes the reader must see (CR, Ctrl-Z) and,
+  // where trail bytes matter, the Shift-JIS lead bytes.
+  CC_STOP_BRACE = 1 << 8,       // inside { }
+  CC_STOP_PAREN = 1 << 9,       // inside (* *)
+  CC_STOP_APOSTROPHE = 1 << 10, // inside ' '
+  CC_STOP_QUOTE = 1 << 11,      // inside " "
 };
-extern const std::array<uint8_t, 256> char_class;
+// Indexed by character + 1, so that end of input (-1) has an entry of its
+// own, in no class.
+extern const std::array<uint16_t, 257> char_class;
 
-// c may be -1 (end of input), which belongs to no class.
-inline bool has_class(int c, uint8_t cls) {
-  return c >= 0 && (char_class[c] & cls) != 0;
+inline bool has_class(int c, uint16_t cls) {
+  return (char_class[static_cast<unsigned>(c + 1)] & cls) != 0;
 }
 inline bool is_space(int c) { return has_class(c, CC_SPACE); }
 inline bool is_letter(int c) { return has_class(c, CC_LETTER); }
