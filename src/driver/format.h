@@ -34,7 +34,22 @@ enum token_class : uint8_t {
   CLASS_COUNT
 };
 
-token_class classify(token_kind kind, const char* text, int len);
+inline token_class classify(token_kind kind, const char* text, int len) {
+  if (kind == TOK_SYMBOL && len == 1) {
+    switch (text[0]) {
+      case '^': return CLASS_CARET;
+      case '#': return CLASS_HASH;
+      case '<': return CLASS_LESS;
+      case '>': return CLASS_GREATER;
+    }
+  } else if (kind == TOK_NUMBER && text[0] == '#') {
+    return CLASS_CHAR_CODE;
+  } else if (kind == TOK_WORD && len == 2 && (text[0] | 0x20) == 'o' &&
+             (text[1] | 0x20) == 'f') {
+    return CLASS_OF;
+  }
+  return static_cast<token_class>(kind);
+}
 
 // What the policy remembers of the previous token.
 struct token_lookbehind {
@@ -42,7 +57,9 @@ struct token_lookbehind {
   bool control_letter = false;  // one character right after a "^", as in ^M
 };
 
-token_lookbehind remember(token_lookbehind prev, token_class cur, int len);
+inline token_lookbehind remember(token_lookbehind prev, token_class cur, int len) {
+  return {cur, prev.cls == CLASS_CARET && len == 1};
+}
 
 // What goes before a token besides a separator code (0 or more).
 constexpr int SEP_NOTHING = -1;
@@ -55,7 +72,10 @@ int separator_before(token_lookbehind prev, token_class cur);
 // The policy as a table, built once the settings are fixed, so that the
 // formatting pass pays one look-up per token.
 void prepare_joining();
-int join_choice(token_lookbehind prev, token_class cur);
+extern int8_t join_table[CLASS_COUNT * 2][CLASS_COUNT];
+inline int join_choice(token_lookbehind prev, token_class cur) {
+  return join_table[prev.cls * 2 + prev.control_letter][cur];
+}
 
 // Formats the current input stream to standard output, from its first
 // character to its end. Malformed input ends the process.

@@ -50,32 +50,9 @@ bool is_comment_piece(token_class cls, bool lead) {
               : cls == CLASS_COMMENT || cls == CLASS_COMMENT_OPEN;
 }
 
-int8_t join_table[CLASS_COUNT * 2][CLASS_COUNT];
-
-int state_of(token_lookbehind prev) { return prev.cls * 2 + prev.control_letter; }
-
 }  // namespace
 
-token_class classify(token_kind kind, const char* text, int len) {
-  if (kind == TOK_SYMBOL && len == 1) {
-    switch (text[0]) {
-      case '^': return CLASS_CARET;
-      case '#': return CLASS_HASH;
-      case '<': return CLASS_LESS;
-      case '>': return CLASS_GREATER;
-    }
-  } else if (kind == TOK_NUMBER && text[0] == '#') {
-    return CLASS_CHAR_CODE;
-  } else if (kind == TOK_WORD && len == 2 && (text[0] | 0x20) == 'o' &&
-             (text[1] | 0x20) == 'f') {
-    return CLASS_OF;
-  }
-  return static_cast<token_class>(kind);
-}
-
-token_lookbehind remember(token_lookbehind prev, token_class cur, int len) {
-  return {cur, prev.cls == CLASS_CARET && len == 1};
-}
+int8_t join_table[CLASS_COUNT * 2][CLASS_COUNT];
 
 int separator_before(token_lookbehind prev, token_class cur) {
   if (!modula_mode && joins_string_parts(prev, cur)) return SEP_NOTHING;
@@ -109,14 +86,10 @@ void prepare_joining() {
     for (int letter = 0; letter < 2; ++letter) {
       token_lookbehind prev{static_cast<token_class>(cls), letter != 0};
       for (int cur = 0; cur < CLASS_COUNT; ++cur)
-        join_table[state_of(prev)][cur] = static_cast<int8_t>(
+        join_table[cls * 2 + letter][cur] = static_cast<int8_t>(
             separator_before(prev, static_cast<token_class>(cur)));
     }
   }
-}
-
-int join_choice(token_lookbehind prev, token_class cur) {
-  return join_table[state_of(prev)][cur];
 }
 
 }  // namespace pakto

@@ -33,6 +33,11 @@ bool rest_has_tab = false;   // a tab stands behind the latest separator
 
 bool is_white(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+// The blanks a separator prints; its code is never negative.
+int blanks_of(int16_t code) {
+  return static_cast<int>(static_cast<unsigned>(code) / 10u);
+}
+
 void reset_line() {
   line_len = 0;
   line_col = 0;
@@ -46,7 +51,7 @@ void print_line_slowly(int n, int count) {
   for (int k = 0; k < count; ++k) {
     int at = separators[k];
     write_output(line_buf + from, static_cast<std::size_t>(at - from));
-    write_blanks(line_slack[at] / 10);
+    write_blanks(blanks_of(line_slack[at]));
     from = at + 1;
   }
   write_output(line_buf + from, static_cast<std::size_t>(n - from));
@@ -70,12 +75,11 @@ void fill_blanks(char* to, int count) {
 }
 
 // Prints the first n positions of the open line, holding `count`
-// separators: text as itself, a separator as code / 10 blanks; then a
-// newline. The line goes straight into the output block.
-void print_line(int n, int count) {
-  int blanks = 0;
-  for (int k = 0; k < count; ++k) blanks += line_slack[separators[k]] / 10;
-  std::size_t size = static_cast<std::size_t>(n + blanks + 1);
+// separators and `width` columns wide: text as itself, a separator as
+// code / 10 blanks; then a newline. The line goes straight into the output
+// block: it prints at most n + width bytes, since every blank is a column.
+void print_line(int n, int count, int width) {
+  std::size_t size = static_cast<std::size_t>(n + width + 1);
   char* out = reserve_output(size + COPY_SLACK + 8);
   if (out == nullptr) {
     print_line_slowly(n, count);
@@ -87,9 +91,9 @@ void print_line(int n, int count) {
     int at = separators[k];
     copy_run(p, line_buf + from, at - from);
     p += at - from;
-    int width = line_slack[at] / 10;
-    fill_blanks(p, width);
-    p += width;
+    int blanks = blanks_of(line_slack[at]);
+    fill_blanks(p, blanks);
+    p += blanks;
     from = at + 1;
   }
   copy_run(p, line_buf + from, n - from);
@@ -111,18 +115,19 @@ void output_broken_line(int n, int count, int width) {
     justify_separators(line_buf, line_slack, n, separators, count, width,
                        right_limit, pad_from_right);
   pad_from_right = static_cast<int16_t>(1 - pad_from_right);
-  print_line(n, count);
+  print_line(n, count, width);
 }
 
 // Prints the line up to its latest separator as a broken line and keeps the
-// rest open; a rest that is itself too wide is printed whole.
-void break_line() {
+// rest open; a rest that is itself too wide is printed whole. Kept out of
+// line: it runs once an output line, put_separator once a token.
+__attribute__((noinline)) void break_line() {
   while (line_col >= right_limit) {
     bool at_separator = last_break > 0;
     int rest_start = line_len, rest_width = 0;
     if (at_separator) {
       rest_start = last_break + 1;
-      rest_width = line_col - break_col - line_slack[last_break] / 10;
+      rest_width = line_col - break_col - blanks_of(line_slack[last_break]);
       output_broken_line(last_break, separator_count - 1, break_col);
     } else {
       output_broken_line(line_len, separator_count, line_col);
@@ -150,13 +155,13 @@ void put_separator(int16_t code) {
   break_col = line_col;
   rest_has_tab = false;
   ++line_len;
-  line_col += code / 10;
+  line_col += blanks_of(code);
 }
 
 // A newline in token text prints the open line, even an empty one.
 void put_newline() {
   if (line_col >= right_limit) put_separator(SP_END);
-  print_line(line_len, separator_count);
+  print_line(line_len, separator_count, line_col);
   reset_line();
 }
 
@@ -216,7 +221,7 @@ void emit_text(const char* text, int len) {
 
 void emit_plain_text(const char* text, int len) {
   make_room(len);
-  std::memcpy(line_buf + line_len, text, static_cast<std::size_t>(len));
+  copy_run(line_buf + line_len, text, len);
   line_len += len;
   line_col += len;
 }
@@ -228,7 +233,7 @@ void end_line() {
     if (separator_count > 0 && separators[separator_count - 1] == line_len)
       --separator_count;
   }
-  if (line_len > 0) print_line(line_len, separator_count);
+  if (line_len > 0) print_line(line_len, separator_count, line_col);
   reset_line();
 }
 

@@ -17,6 +17,9 @@ struct band {
   bool admits(int code) const { return floor <= code && code < ceiling; }
 };
 
+// A line being justified. The codes of its separators are worked on in a
+// compact copy; a line with tabs keeps its own codes up to date too, since
+// every tentative width is measured on it.
 struct justified_line {
   const char* bytes;
   int16_t* codes;
@@ -26,7 +29,13 @@ struct justified_line {
   int target;
   bool has_tabs;
   int width;
+  int16_t* slack;  // the separators' codes, in line order
 };
+
+void set_code(justified_line& line, int k, int16_t code) {
+  line.slack[k] = code;
+  if (line.has_tabs) line.codes[line.separators[k]] = code;
+}
 
 // Widening one separator adds one column, unless tabs stand behind it: then
 // it may add none (the next tab swallows it) or a whole tab stop.
@@ -36,12 +45,13 @@ int tentative_width(const justified_line& line) {
                        : line.width + 1;
 }
 
-// Offers one blank to a separator. Returns false when the pass must end.
-bool offer(justified_line& line, int at, bool left_to_right, int& kept) {
-  line.codes[at] += 10;
+// Offers one blank to separator k. Returns false when the pass must end.
+bool offer(justified_line& line, int k, bool left_to_right, int& kept) {
+  int16_t code = line.slack[k];
+  set_code(line, k, static_cast<int16_t>(code + 10));
   int width = tentative_width(line);
   if (width > line.target) {
-    line.codes[at] -= 10;
+    set_code(line, k, code);
     return left_to_right;
   }
   line.width = width;
@@ -55,9 +65,9 @@ bool offer(justified_line& line, int at, bool left_to_right, int& kept) {
 int run_pass(justified_line& line, const band& admitted, bool left_to_right) {
   int kept = 0;
   const int count = line.count;
-  for (int k = 0; k < count; ++k) {
-    int at = line.separators[left_to_right ? k : count - 1 - k];
-    if (admitted.admits(line.codes[at]) && !offer(line, at, left_to_right, kept))
+  for (int i = 0; i < count; ++i) {
+    int k = left_to_right ? i : count - 1 - i;
+    if (admitted.admits(line.slack[k]) && !offer(line, k, left_to_right, kept))
       break;
   }
   return kept;
@@ -72,10 +82,13 @@ int count_tabs(const char* line, int len) {
 }
 
 int justify_separators(const char* bytes, int16_t* codes, int len,
-                       const int* separators, int count, int width, int target,
-                       int direction) {
+                       const int* separators, int count, int& width,
+                       int target, int direction) {
+  static int16_t slack[LINE_CAPACITY];
+  for (int k = 0; k < count; ++k) slack[k] = codes[separators[k]];
   bool has_tabs = std::memchr(bytes, '\t', static_cast<std::size_t>(len)) != nullptr;
-  justified_line line{bytes, codes, len, separators, count, target, has_tabs, width};
+  justified_line line{bytes, codes, len, separators, count, target, has_tabs,
+                      width, slack};
   band admitted;
   const long stop_bound = 10L * right_limit;
   bool left_to_right = direction == 0;
@@ -92,6 +105,8 @@ int justify_separators(const char* bytes, int16_t* codes, int len,
       admitted.ceiling += 10;
     }
   }
+  for (int k = 0; k < count; ++k) codes[separators[k]] = slack[k];
+  width = line.width;
   return passes;
 }
 

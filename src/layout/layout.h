@@ -32,6 +32,8 @@ void emit(const char* text, int len, int16_t code);
 // token text; token text that holds no tab and no newline.
 void emit_separator(int16_t code);
 void emit_text(const char* text, int len);
+// emit_plain_text may read up to 16 bytes from text whatever its length,
+// as the scanner's token buffer allows.
 void emit_plain_text(const char* text, int len);
 
 // Finishes the open line: breaks it if it is too wide, then prints what is
@@ -59,10 +61,10 @@ int measure(const char* bytes, const int16_t* codes, int n,
 // or no separator can take another blank. Returns the number of passes.
 int justify(const char* line, int16_t* codes, int len, int target,
             int direction);
-// The same for a line whose separators are known: their positions in
-// ascending order, and the line's width.
+// The same for a line whose separators are known, by their positions in
+// ascending order; `width` is the line's width, and becomes its new one.
 int justify_separators(const char* line, int16_t* codes, int len,
-                       const int* separators, int count, int width,
+                       const int* separators, int count, int& width,
                        int target, int direction);
 int count_tabs(const char* line, int len);
 

@@ -24,14 +24,12 @@ inline void save(int c) { token_text[token_len++] = static_cast<char>(c); }
 // most `room` bytes. lookahead itself is left as it is.
 template <bool while_in_class>
 inline void take_run(uint16_t cls, int room) {
-  const unsigned char* start = in_pos;
+  const unsigned char* p = in_pos;
   const unsigned char* end = in_end;
-  if (end - start > room) end = start + room;
-  const unsigned char* p = start;
-  while (p != end && has_class(*p, cls) == while_in_class) ++p;
-  std::size_t n = static_cast<std::size_t>(p - start);
-  std::memcpy(token_text + token_len, start, n);
-  token_len += static_cast<int>(n);
+  if (end - p > room) end = p + room;
+  char* to = token_text + token_len;
+  while (p != end && has_class(*p, cls) == while_in_class) *to++ = static_cast<char>(*p++);
+  token_len = static_cast<int>(to - token_text);
   in_pos = p;
 }
 inline void take_while(uint16_t cls, int room) { take_run<true>(cls, room); }
