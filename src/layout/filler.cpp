@@ -12,22 +12,20 @@ int16_t pad_from_right = 0;
 
 namespace {
 
-// The open line. Its codes are kept at separator positions only: every other
-// position holds token text, and the separator list says which are which.
-// Printing copies short runs 16 bytes at a time, so the line has room for
-// that much behind its last position.
+// The open line: its bytes, and its separators as a list of positions with
+// their spacing codes; every other position holds token text. Justifying
+// and printing visit only the separators. Printing copies short runs 16
+// bytes at a time, so the line has room for that much behind its end.
 constexpr int COPY_SLACK = 16;
 char line_buf[LINE_CAPACITY + COPY_SLACK];
-int16_t line_slack[LINE_CAPACITY];
 int line_len = 0;
 int line_col = 0;     // display width of the open line
 int last_break = -1;  // latest separator; 0 or -1: the line holds none
-
-// The separators of the open line by position, so that justifying and
-// printing visit only them; and what a break needs to know without
-// measuring the line again.
 int separators[LINE_CAPACITY];
+int16_t separator_codes[LINE_CAPACITY];
 int separator_count = 0;
+
+// What a break needs to know without measuring the line again.
 int break_col = 0;           // width of the line before its latest separator
 bool rest_has_tab = false;   // a tab stands behind the latest separator
 
@@ -51,7 +49,7 @@ void print_line_slowly(int n, int count) {
   for (int k = 0; k < count; ++k) {
     int at = separators[k];
     write_output(line_buf + from, static_cast<std::size_t>(at - from));
-    write_blanks(blanks_of(line_slack[at]));
+    write_blanks(blanks_of(separator_codes[k]));
     from = at + 1;
   }
   write_output(line_buf + from, static_cast<std::size_t>(n - from));
@@ -91,7 +89,7 @@ void print_line(int n, int count, int width) {
     int at = separators[k];
     copy_run(p, line_buf + from, at - from);
     p += at - from;
-    int blanks = blanks_of(line_slack[at]);
+    int blanks = blanks_of(separator_codes[k]);
     fill_blanks(p, blanks);
     p += blanks;
     from = at + 1;
@@ -109,10 +107,10 @@ void output_broken_line(int n, int count, int width) {
   if (n > 0 && is_white(line_buf[n - 1])) {
     while (n > 0 && is_white(line_buf[n - 1])) --n;
     while (count > 0 && separators[count - 1] >= n) --count;
-    width = measure(line_buf, line_slack, n, separators, count);
+    width = measure(line_buf, n, separators, separator_codes, count);
   }
   if (width < right_limit && count > 0)
-    justify_separators(line_buf, line_slack, n, separators, count, width,
+    justify_separators(line_buf, n, separators, separator_codes, count, width,
                        right_limit, pad_from_right);
   pad_from_right = static_cast<int16_t>(1 - pad_from_right);
   print_line(n, count, width);
@@ -127,18 +125,16 @@ __attribute__((noinline)) void break_line() {
     int rest_start = line_len, rest_width = 0;
     if (at_separator) {
       rest_start = last_break + 1;
-      rest_width = line_col - break_col - blanks_of(line_slack[last_break]);
+      rest_width = line_col - break_col - blanks_of(separator_codes[separator_count - 1]);
       output_broken_line(last_break, separator_count - 1, break_col);
     } else {
       output_broken_line(line_len, separator_count, line_col);
     }
     int rest = line_len - rest_start;
     std::memmove(line_buf, line_buf + rest_start, static_cast<std::size_t>(rest));
-    std::memmove(line_slack, line_slack + rest_start,
-                 static_cast<std::size_t>(rest) * sizeof line_slack[0]);
     line_len = rest;
     // Tab stops count from the new first column.
-    line_col = rest_has_tab ? measure(line_buf, line_slack, rest, nullptr, 0)
+    line_col = rest_has_tab ? measure(line_buf, rest, nullptr, nullptr, 0)
                             : rest_width;
     separator_count = 0;
     last_break = 0;
@@ -150,8 +146,8 @@ void put_separator(int16_t code) {
   last_break = line_len;
   if (line_len <= 0) return;  // no separator at the start of a line
   line_buf[line_len] = ' ';
-  line_slack[line_len] = code;
-  separators[separator_count++] = line_len;
+  separators[separator_count] = line_len;
+  separator_codes[separator_count++] = code;
   break_col = line_col;
   rest_has_tab = false;
   ++line_len;

@@ -17,41 +17,33 @@ struct band {
   bool admits(int code) const { return floor <= code && code < ceiling; }
 };
 
-// A line being justified. The codes of its separators are worked on in a
-// compact copy; a line with tabs keeps its own codes up to date too, since
-// every tentative width is measured on it.
+// A line being justified: its bytes, and its separators by position with
+// their codes, which the passes widen in place.
 struct justified_line {
   const char* bytes;
-  int16_t* codes;
   int len;
   const int* separators;
+  int16_t* codes;
   int count;
   int target;
   bool has_tabs;
   int width;
-  int16_t* slack;  // the separators' codes, in line order
 };
-
-void set_code(justified_line& line, int k, int16_t code) {
-  line.slack[k] = code;
-  if (line.has_tabs) line.codes[line.separators[k]] = code;
-}
 
 // Widening one separator adds one column, unless tabs stand behind it: then
 // it may add none (the next tab swallows it) or a whole tab stop.
 int tentative_width(const justified_line& line) {
-  return line.has_tabs ? measure(line.bytes, line.codes, line.len,
-                                 line.separators, line.count)
+  return line.has_tabs ? measure(line.bytes, line.len, line.separators,
+                                 line.codes, line.count)
                        : line.width + 1;
 }
 
 // Offers one blank to separator k. Returns false when the pass must end.
 bool offer(justified_line& line, int k, bool left_to_right, int& kept) {
-  int16_t code = line.slack[k];
-  set_code(line, k, static_cast<int16_t>(code + 10));
+  line.codes[k] += 10;
   int width = tentative_width(line);
   if (width > line.target) {
-    set_code(line, k, code);
+    line.codes[k] -= 10;
     return left_to_right;
   }
   line.width = width;
@@ -67,7 +59,7 @@ int run_pass(justified_line& line, const band& admitted, bool left_to_right) {
   const int count = line.count;
   for (int i = 0; i < count; ++i) {
     int k = left_to_right ? i : count - 1 - i;
-    if (admitted.admits(line.slack[k]) && !offer(line, k, left_to_right, kept))
+    if (admitted.admits(line.codes[k]) && !offer(line, k, left_to_right, kept))
       break;
   }
   return kept;
@@ -81,14 +73,11 @@ int count_tabs(const char* line, int len) {
   return tabs;
 }
 
-int justify_separators(const char* bytes, int16_t* codes, int len,
-                       const int* separators, int count, int& width,
-                       int target, int direction) {
-  static int16_t slack[LINE_CAPACITY];
-  for (int k = 0; k < count; ++k) slack[k] = codes[separators[k]];
+int justify_separators(const char* bytes, int len, const int* separators,
+                       int16_t* codes, int count, int& width, int target,
+                       int direction) {
   bool has_tabs = std::memchr(bytes, '\t', static_cast<std::size_t>(len)) != nullptr;
-  justified_line line{bytes, codes, len, separators, count, target, has_tabs,
-                      width, slack};
+  justified_line line{bytes, len, separators, codes, count, target, has_tabs, width};
   band admitted;
   const long stop_bound = 10L * right_limit;
   bool left_to_right = direction == 0;
@@ -105,7 +94,6 @@ int justify_separators(const char* bytes, int16_t* codes, int len,
       admitted.ceiling += 10;
     }
   }
-  for (int k = 0; k < count; ++k) codes[separators[k]] = slack[k];
   width = line.width;
   return passes;
 }
@@ -113,12 +101,18 @@ int justify_separators(const char* bytes, int16_t* codes, int len,
 int justify(const char* bytes, int16_t* codes, int len, int target,
             int direction) {
   static int separators[LINE_CAPACITY];
+  static int16_t separator_codes[LINE_CAPACITY];
   int count = 0;
-  for (int i = 0; i < len; ++i)
-    if (codes[i] >= 0) separators[count++] = i;
-  int width = measure(bytes, codes, len, separators, count);
-  return justify_separators(bytes, codes, len, separators, count, width,
-                            target, direction);
+  for (int i = 0; i < len; ++i) {
+    if (codes[i] < 0) continue;
+    separators[count] = i;
+    separator_codes[count++] = codes[i];
+  }
+  int width = measure(bytes, len, separators, separator_codes, count);
+  int passes = justify_separators(bytes, len, separators, separator_codes,
+                                  count, width, target, direction);
+  for (int k = 0; k < count; ++k) codes[separators[k]] = separator_codes[k];
+  return passes;
 }
 
 }  // namespace pakto

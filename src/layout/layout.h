@@ -51,21 +51,22 @@ void reset_layout();
 // the next multiple of tab_stop; a text byte is one column; a separator is
 // code / 10 columns.
 int line_width(const char* bytes, const int16_t* codes, int n);
-// The same for a line whose separators are listed by position, in ascending
-// order; codes are read at those positions only.
-int measure(const char* bytes, const int16_t* codes, int n,
-            const int* separators, int count);
+// The same for a line whose separators are listed: their positions in
+// ascending order, and the code of each.
+int measure(const char* bytes, int n, const int* separators,
+            const int16_t* codes, int count);
 
 // Widens separators of a broken line in place, one blank at a time in the
 // order of preference their codes encode, until the line is `target` wide
 // or no separator can take another blank. Returns the number of passes.
 int justify(const char* line, int16_t* codes, int len, int target,
             int direction);
-// The same for a line whose separators are known, by their positions in
-// ascending order; `width` is the line's width, and becomes its new one.
-int justify_separators(const char* line, int16_t* codes, int len,
-                       const int* separators, int count, int& width,
-                       int target, int direction);
+// The same for a line whose separators are listed: their positions in
+// ascending order, and the code of each, widened in place. `width` is the
+// line's width, and becomes its new one.
+int justify_separators(const char* line, int len, const int* separators,
+                       int16_t* codes, int count, int& width, int target,
+                       int direction);
 int count_tabs(const char* line, int len);
 
 // Standard output, through one block buffer. A failed write is remembered,

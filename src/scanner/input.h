@@ -30,6 +30,7 @@ constexpr int BLOCK_EMPTY = -2;
 inline int take_from_block() {
   while (in_pos != in_end) {
     unsigned char c = *in_pos++;
+    if (c > 0x1A) return c;  // the common case: one test
     if (c == '\r') continue;
     if (c == 0x1A) return end_input();
     return c;
