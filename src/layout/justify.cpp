@@ -67,12 +67,6 @@ int run_pass(justified_line& line, const band& admitted, bool left_to_right) {
 
 }  // namespace
 
-int count_tabs(const char* line, int len) {
-  int tabs = 0;
-  for (int i = 0; i < len; ++i) tabs += line[i] == '\t';
-  return tabs;
-}
-
 int justify_separators(const char* bytes, int len, const int* separators,
                        int16_t* codes, int count, int& width, int target,
                        int direction) {

@@ -48,11 +48,9 @@ extern int16_t pad_from_right;
 void reset_layout();
 
 // The width rule: the display width of n positions of a line. A tab moves to
-// the next multiple of tab_stop; a text byte is one column; a separator is
-// code / 10 columns.
-int line_width(const char* bytes, const int16_t* codes, int n);
-// The same for a line whose separators are listed: their positions in
-// ascending order, and the code of each.
+// the next multiple of tab_stop; any other text byte is one column; a
+// separator is code / 10 columns. The separators are listed: their positions
+// in ascending order, and the code of each.
 int measure(const char* bytes, int n, const int* separators,
             const int16_t* codes, int count);
 
@@ -67,7 +65,6 @@ int justify(const char* line, int16_t* codes, int len, int target,
 int justify_separators(const char* line, int len, const int* separators,
                        int16_t* codes, int count, int& width, int target,
                        int direction);
-int count_tabs(const char* line, int len);
 
 // Standard output, through one block buffer. A failed write is remembered,
 // not reported: flush_output tells whether everything written so far has

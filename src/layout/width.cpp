@@ -19,16 +19,4 @@ int measure(const char* bytes, int n, const int* separators,
   return width;
 }
 
-int line_width(const char* bytes, const int16_t* codes, int n) {
-  static int separators[LINE_CAPACITY];
-  static int16_t separator_codes[LINE_CAPACITY];
-  int count = 0;
-  for (int i = 0; i < n; ++i) {
-    if (codes[i] < 0) continue;
-    separators[count] = i;
-    separator_codes[count++] = codes[i];
-  }
-  return measure(bytes, n, separators, separator_codes, count);
-}
-
 }  // namespace pakto
