@@ -1,0 +1,269 @@
+#!/usr/bin/env bash
+# The messages the documents list are the messages the program writes.
+#
+# The program is run in every situation that makes it write to standard
+# error. What it writes is compared with
+#   - the DIAGNOSTICS section of the manual page: the usage text is the .EX
+#     display there, and every other message is the tag line of a .TP entry,
+#     with its variable parts in italics;
+#   - the table of the "Messages" section of README.md: every message is a
+#     code span in the first column, with its variable parts written as the
+#     words PROGRAM, LETTER, N, VALUE, NAME, LINE or TEXT.
+# Each message written must match exactly one entry of each document, and
+# each entry must be matched by some message. Besides, the manual must say
+# which messages end without a newline and which are followed by the usage
+# text, and the README's exit status, where its row gives a number, must be
+# the status the program exits with.
+#
+# usage: messages.sh PAKTO PAKTO.1 README.md
+set -u
+export LC_ALL=C
+if [ $# -ne 3 ]; then
+  echo "usage: $0 PAKTO PAKTO.1 README.md" >&2
+  exit 2
+fi
+pakto=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+manpage=$2 readme=$3
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+# ---------------------------------------------------------------- documents
+
+# Roff text to plain text. Italic runs become the placeholder byte \001.
+unroff() {
+  sed -e 's/\\e/\x02/g' \
+      -e 's/\\fI[^\\]*\\f[BRP]/\x01/g' -e 's/\\fI[^\\]*$/\x01/' \
+      -e 's/\\f[BRPI]//g' \
+      -e 's/\\-/-/g; s/\\(aq/'"'"'/g; s/\\(dq/"/g; s/\\(ha/^/g; s/\\(ti/~/g' \
+      -e 's/\\&//g; s/\\|//g; s/\\^//g; s/\\~/ /g; s/\\ / /g' \
+      -e 's/\x02/\\/g'
+}
+
+# A text with placeholder bytes to a bash pattern: literal text quoted with
+# backslashes (bash matches [[ == ]] patterns as with extglob), each
+# placeholder a "*".
+to_pattern() {
+  local text=$1 out="" c i
+  for ((i = 0; i < ${#text}; i++)); do
+    c=${text:i:1}
+    case $c in
+      $'\001') out+="*" ;;
+      [][\\*?\(\)\|!@+]) out+="\\$c" ;;
+      *) out+=$c ;;
+    esac
+  done
+  printf '%s' "$out"
+}
+
+# The DIAGNOSTICS section of the manual page, as lines "U<tab>usage line",
+# "T<tab>message tag" and "D<tab>description text of the last tag".
+awk '
+  /^\.SH/ { in_diag = ($0 ~ /^\.SH "?DIAGNOSTICS"?$/); next }
+  !in_diag { next }
+  /^\.EX/ { if (!usage_done) in_usage = 1; next }
+  /^\.EE/ { if (in_usage) usage_done = 1; in_usage = 0; next }
+  in_usage { print "U\t" $0; next }
+  /^\.TP/ { want_tag = 1; in_desc = 0; next }
+  want_tag { print "T\t" $0; want_tag = 0; in_desc = 1; next }
+  /^\.(PP|SS|IP|RS|RE|LP|P)( |$)/ { in_desc = 0; next }
+  in_desc { line = $0; sub(/^\.[A-Z]+ /, "", line); print "D\t" line }
+' "$manpage" > "$work/manual.raw"
+
+usage_lines=() man_text=() man_pattern=() man_desc=()
+while IFS=$'\t' read -r kind text; do
+  plain=$(printf '%s\n' "$text" | unroff)
+  case $kind in
+    U) usage_lines+=("$(to_pattern "$plain")") ;;
+    T) man_text+=("${plain//$'\001'/*}"); man_pattern+=("$(to_pattern "$plain")"); man_desc+=("") ;;
+    D) man_desc[${#man_desc[@]} - 1]+=" $plain" ;;
+  esac
+done < "$work/manual.raw"
+[ ${#usage_lines[@]} -gt 0 ] || fail "the manual's DIAGNOSTICS section shows no usage text (.EX display)"
+[ ${#man_pattern[@]} -gt 0 ] || fail "the manual's DIAGNOSTICS section lists no message (.TP entries)"
+
+# The README's message table: "pattern<tab>row number<tab>status cell".
+placeholders=" PROGRAM LETTER N VALUE NAME LINE TEXT "
+readme_text=() readme_pattern=() readme_status=()
+awk '
+  /^#+ / { if (level && length($1) <= level) level = 0
+           if (!level && tolower($0) ~ /messages/) level = length($1); next }
+  level && /^\|/ { print }
+' "$readme" > "$work/readme.rows"
+row=0
+while IFS= read -r line; do
+  row=$((row + 1))
+  [[ $line =~ ^\|[[:space:]:-]+\| ]] && continue        # the rule under the header
+  [ $row = 1 ] && continue                               # the header
+  cells=${line#|}
+  first=${cells%%|*}
+  status=${cells%|}; status=${status##*|}; status=${status# }
+  spans=$first
+  while [[ $spans =~ \`([^\`]*)\`(.*)$ ]]; do
+    span=${BASH_REMATCH[1]} spans=${BASH_REMATCH[2]} plain=""
+    rest=$span
+    while [[ $rest =~ ^([^A-Z]*)([A-Z]+)(.*)$ ]]; do
+      plain+=${BASH_REMATCH[1]}
+      if [[ $placeholders == *" ${BASH_REMATCH[2]} "* ]]; then plain+=$'\001'
+      else plain+=${BASH_REMATCH[2]}; fi
+      rest=${BASH_REMATCH[3]}
+    done
+    plain+=$rest
+    readme_text+=("$span"); readme_pattern+=("$(to_pattern "$plain")")
+    readme_status+=("$status|$line")
+  done
+done < "$work/readme.rows"
+[ ${#readme_pattern[@]} -gt 0 ] || fail "README.md has no message table in a Messages section"
+
+# ------------------------------------------------------------------- inputs
+
+cd "$work" || exit 1
+a_run() { printf "%*s" "$1" "" | tr ' ' "$2"; }
+printf 'program p; begin writeln(1) end.\n' > ok.pas
+{ printf 'x\n'; a_run 1024 a; printf '\n'; } > long_identifier.pas
+{ printf "x := '"; a_run 1022 a; printf "';\n"; } > long_string.pas
+printf 'x := 1;\n{ never closed\n' > eof_comment.pas
+{ printf '{'; a_run 1023 a; printf '}\n'; } > long_comment.pas
+printf "x := 'never closed" > eof_string.pas
+printf "x := 'open\ny := 2;\n" > string_across.pas
+{ a_run 1024 1; printf '\n'; } > long_number.pas
+{ printf '$'; a_run 1023 F; printf '\n'; } > long_hex.pas
+printf 'x := 12AB;\n' > bad_number.mod
+
+# Each case: a name and the arguments; standard input is empty.
+cases=(
+  "help|-h"
+  "help_upper|-H"
+  "help_question|-?"
+  "illegal_option|-x ok.pas"
+  "missing_r|-r"
+  "missing_t|-t"
+  "right_large|-r513 ok.pas"
+  "right_small|-r0 ok.pas"
+  "tab_large|-t600 ok.pas"
+  "tab_small|-t0 ok.pas"
+  "right_invalid|-rabc ok.pas"
+  "tab_invalid|-tabc ok.pas"
+  "unreadable|no_such_file ok.pas"
+  "unwritable|ok.pas"
+  "long_identifier|long_identifier.pas"
+  "long_string|long_string.pas"
+  "eof_comment|eof_comment.pas"
+  "long_comment|long_comment.pas"
+  "eof_string|eof_string.pas"
+  "string_across|string_across.pas"
+  "long_number|long_number.pas"
+  "long_hex|long_hex.pas"
+  "bad_number|-m bad_number.mod"
+)
+
+# ------------------------------------------------------------------- checks
+
+man_used=() readme_used=()
+for entry in "${cases[@]}"; do
+  name=${entry%%|*}
+  read -r -a args <<< "${entry#*|}"
+  out=/dev/null
+  if [ "$name" = unwritable ]; then
+    [ -w /dev/full ] || { fail "no /dev/full to test a write error"; continue; }
+    out=/dev/full
+  fi
+  # Run by the name "pakto", so that the option messages begin with it.
+  (exec -a pakto "$pakto" "${args[@]}") < /dev/null > "$out" 2> err
+  status=$?
+  err=$(cat err; printf x); err=${err%x}
+  if [ -z "$err" ]; then
+    fail "[$name] pakto ${args[*]}: nothing on standard error"
+    continue
+  fi
+  newline=yes
+  [[ $err == *$'\n' ]] || newline=no
+  mapfile -t lines < err
+
+  # The usage text, when it ends the output, is checked and taken off.
+  with_usage=no
+  nu=${#usage_lines[@]} nl=${#lines[@]}
+  if [ "$nu" -gt 0 ] && [ "$nl" -ge "$nu" ]; then
+    with_usage=yes
+    for ((i = 0; i < nu; i++)); do
+      # shellcheck disable=SC2053  # the right side is a pattern
+      [[ ${lines[nl - nu + i]} == ${usage_lines[i]} ]] || { with_usage=no; break; }
+    done
+    [ $with_usage = yes ] && lines=("${lines[@]:0:nl-nu}")
+  fi
+  case $name in
+    help*)
+      [ $with_usage = yes ] && [ ${#lines[@]} = 0 ] ||
+        fail "[$name] pakto ${args[*]} does not write the usage text of the manual, and only that"
+      [[ ${err:0:200} == *$'v0.01\x83\xc0''2 by'* ]] ||
+        fail "[$name] the first line of the usage text lacks the bytes 0x83 0xC0"
+      continue ;;
+  esac
+
+  for ((l = 0; l < ${#lines[@]}; l++)); do
+    message=${lines[l]}
+    last=no
+    [ $l = $((${#lines[@]} - 1)) ] && last=yes
+
+    # The manual page.
+    hits=()
+    for ((t = 0; t < ${#man_pattern[@]}; t++)); do
+      # shellcheck disable=SC2053
+      [[ $message == ${man_pattern[t]} ]] && hits+=("$t")
+    done
+    if [ ${#hits[@]} != 1 ]; then
+      fail "[$name] \"$message\" matches ${#hits[@]} messages of the manual's DIAGNOSTICS, not one"
+    else
+      t=${hits[0]}
+      man_used[t]=1
+      desc=${man_desc[t]}
+      if [ $last = yes ] && [ $newline = no ] && [ $with_usage = no ]; then
+        [[ $desc == *"without a newline"* ]] ||
+          fail "the manual does not say that \"${man_text[t]}\" ends without a newline"
+      elif [[ $desc == *"without a newline"* ]]; then
+        fail "the manual says that \"${man_text[t]}\" ends without a newline, but it ends with one"
+      fi
+      if [ $with_usage = yes ] && [ $last = yes ]; then
+        [[ $desc == *"usage text follows"* ]] ||
+          fail "the manual does not say that the usage text follows \"${man_text[t]}\""
+      elif [[ $desc == *"usage text follows"* ]]; then
+        fail "the manual says that the usage text follows \"${man_text[t]}\", but it does not"
+      fi
+    fi
+
+    # README.md.
+    hits=()
+    for ((t = 0; t < ${#readme_pattern[@]}; t++)); do
+      # shellcheck disable=SC2053
+      [[ $message == ${readme_pattern[t]} ]] && hits+=("$t")
+    done
+    if [ ${#hits[@]} != 1 ]; then
+      fail "[$name] \"$message\" matches ${#hits[@]} messages of the README's table, not one"
+    else
+      t=${hits[0]}
+      readme_used[t]=1
+      row_status=${readme_status[t]%%|*} row_line=${readme_status[t]#*|}
+      if [[ $row_status =~ ^([0-9]+) ]] && [ "${BASH_REMATCH[1]}" != "$status" ]; then
+        fail "[$name] README gives exit status ${BASH_REMATCH[1]} for \"${readme_text[t]}\", pakto exits with $status"
+      fi
+      if [ $last = yes ] && [ $newline = no ] && [ $with_usage = no ] &&
+         [[ $row_line != *"newline"* ]]; then
+        fail "README does not say that \"${readme_text[t]}\" ends without a newline"
+      fi
+    fi
+  done
+done
+
+for ((t = 0; t < ${#man_pattern[@]}; t++)); do
+  [ -n "${man_used[t]:-}" ] ||
+    fail "the manual lists \"${man_text[t]}\", which no situation produces"
+done
+for ((t = 0; t < ${#readme_pattern[@]}; t++)); do
+  [ -n "${readme_used[t]:-}" ] ||
+    fail "README.md lists \"${readme_text[t]}\", which no situation produces"
+done
+
+[ $failed = 0 ] && echo "messages: the manual page and README.md list exactly what pakto writes"
+exit $failed

@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# The installed program: `cmake --install` into a temporary prefix, then the
+# Debian package built by CPack from the same build tree, unpacked with
+# dpkg -x into a temporary root. Each installed binary must format the
+# example exactly as the binary of the build tree does, the installed manual
+# page must be pakto.1, and the package must hold just those two files and
+# depend on the packages of every library the program loads.
+#
+# usage: package_test.sh CMAKE CPACK BUILD_DIR PAKTO SOURCE_DIR VERSION
+# Exit status 0 when all is well, 1 on a failure, 77 (skipped) when dpkg is
+# missing, after the install part has passed.
+set -u
+if [ $# -ne 6 ]; then
+  echo "usage: $0 CMAKE CPACK BUILD_DIR PAKTO SOURCE_DIR VERSION" >&2
+  exit 2
+fi
+cmake=$1 cpack=$2 build=$3 pakto=$4 source=$5 version=$6
+example=$source/examples/hello.pas
+manpage=$source/pakto.1
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+# The output, standard error and exit status of a binary on the example.
+run() {
+  local binary=$1
+  shift
+  "$binary" "$@" "$example" > "$work/out" 2> "$work/err"
+  echo "status $?"
+  cat "$work/out" "$work/err"
+}
+
+# The installed binary formats like the one of the build tree.
+check_binary() {
+  local binary=$1 what=$2 options
+  if [ ! -x "$binary" ]; then
+    fail "$what: no executable $binary"
+    return
+  fi
+  for options in "" "-r40" "-b -c -r20"; do
+    # shellcheck disable=SC2086  # an option set is a list of words
+    if ! cmp -s <(run "$pakto" $options) <(run "$binary" $options); then
+      fail "$what: the installed binary formats the example [$options] differently"
+      diff <(run "$pakto" $options) <(run "$binary" $options) | head -n 10
+    fi
+  done
+  [ -s "$work/out" ] || fail "$what: no output on the example"
+}
+
+# The installed manual page, compressed or not, is pakto.1.
+check_manpage() {
+  local dir=$1 what=$2
+  if [ -f "$dir/pakto.1.gz" ]; then
+    gzip -dc "$dir/pakto.1.gz" > "$work/manpage" || fail "$what: pakto.1.gz does not decompress"
+  elif [ -f "$dir/pakto.1" ]; then
+    cp "$dir/pakto.1" "$work/manpage"
+  else
+    fail "$what: no manual page in $dir"
+    return
+  fi
+  cmp -s "$manpage" "$work/manpage" || fail "$what: the installed manual page is not pakto.1"
+}
+
+# 1. cmake --install
+prefix=$work/prefix
+if ! "$cmake" --install "$build" --prefix "$prefix" > "$work/install.log" 2>&1; then
+  fail "cmake --install failed"
+  cat "$work/install.log"
+else
+  check_binary "$prefix/bin/pakto" "cmake --install"
+  check_manpage "$prefix/share/man/man1" "cmake --install"
+fi
+
+# 2. The Debian package
+if ! command -v dpkg > /dev/null || ! command -v dpkg-deb > /dev/null; then
+  [ $failed = 0 ] || exit 1
+  echo "skipped: dpkg and dpkg-deb are needed to build and unpack the Debian package"
+  exit 77
+fi
+if ! "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/pkg" > "$work/cpack.log" 2>&1; then
+  fail "cpack -G DEB failed"
+  cat "$work/cpack.log"
+  exit 1
+fi
+debs=("$work"/pkg/*.deb)
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+  fail "cpack made ${#debs[@]} packages, not one"
+  ls -l "$work/pkg"
+  exit 1
+fi
+deb=${debs[0]}
+echo "package: ${deb##*/}"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = pakto ] || fail "Package is '$(field Package)', not pakto"
+[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
+arch=$(dpkg --print-architecture)
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)', not $arch"
+for name in Maintainer Section Description; do
+  [ -n "$(field $name)" ] || fail "the control file has no $name"
+done
+depends=$(field Depends)
+echo "depends: $depends"
+
+# Exactly the program and its manual page, under /usr.
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sort > "$work/files"
+case $(cat "$work/files") in
+  $'./usr/bin/pakto\n./usr/share/man/man1/pakto.1.gz' | \
+  $'./usr/bin/pakto\n./usr/share/man/man1/pakto.1') ;;
+  *) fail "the package holds other files than the program and its manual page:"
+     cat "$work/files" ;;
+esac
+
+root=$work/root
+if ! dpkg -x "$deb" "$root"; then
+  fail "dpkg -x failed"
+  exit 1
+fi
+check_binary "$root/usr/bin/pakto" "package"
+check_manpage "$root/usr/share/man/man1" "package"
+
+# Every library the installed program loads comes from a package it depends
+# on (any of the owners, for libraries that several multiarch packages ship).
+if command -v ldd > /dev/null; then
+  for lib in $(ldd "$root/usr/bin/pakto" | awk '$2 == "=>" && $3 ~ /^\// { print $3 }'); do
+    owners=$( { dpkg -S "$lib"; dpkg -S "/usr$lib"; dpkg -S "$(readlink -f "$lib")"; } 2>/dev/null |
+              sed 's|: /.*||; s/, /\n/g' | sed 's/:.*//' | sort -u)
+    if [ -z "$owners" ]; then
+      echo "note: no package owns $lib; not checked"
+      continue
+    fi
+    found=0
+    for owner in $owners; do
+      [[ ", $depends," == *", $owner "* || ", $depends," == *", $owner,"* ]] && found=1
+    done
+    [ $found = 1 ] || fail "the program loads $lib (from $(echo $owners)), which Depends does not name"
+  done
+fi
+
+if [ $failed = 0 ]; then
+  echo "package and install: all checks passed"
+fi
+exit $failed
