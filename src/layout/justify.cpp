@@ -14,7 +14,11 @@ namespace {
 struct band {
   int floor = 9;     // codes from floor...
   int ceiling = 10;  // ...up to, not including, ceiling may take a blank
-  bool admits(int code) const { return floor <= code && code < ceiling; }
+  // floor <= code < ceiling, in one unsigned comparison
+  bool admits(int code) const {
+    return static_cast<unsigned>(code - floor) <
+           static_cast<unsigned>(ceiling - floor);
+  }
 };
 
 // A line being justified: its bytes, and its separators by position with
@@ -54,7 +58,8 @@ bool offer(justified_line& line, int k, bool left_to_right, int& kept) {
 
 // One pass over the separators; returns how many widenings it kept short of
 // the target.
-int run_pass(justified_line& line, const band& admitted, bool left_to_right) {
+template <bool left_to_right>
+int run_pass(justified_line& line, const band& admitted) {
   int kept = 0;
   const int count = line.count;
   for (int i = 0; i < count; ++i) {
@@ -78,7 +83,9 @@ int justify_separators(const char* bytes, int len, const int* separators,
   int passes = 0;
   while (line.width < target) {
     ++passes;
-    if (run_pass(line, admitted, left_to_right) != 0) continue;
+    int kept = left_to_right ? run_pass<true>(line, admitted)
+                             : run_pass<false>(line, admitted);
+    if (kept != 0) continue;
     if (admitted.floor > 0) {
       --admitted.floor;
       admitted.ceiling += 10;
