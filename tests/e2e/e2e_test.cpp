@@ -209,6 +209,9 @@ std::vector<e2e_case> cases() {
       // Bytes and identifiers.
       {"NulIsASymbolAndIsPrinted", {{}, std::string("a\0b;", 4)},
        std::string("a\0b;\n", 5), "", 0},
+      {"NulInsideCommentsAndStringsIsCopied",
+       {{}, std::string("s := 'a\0b'; { c\0d } x", 21)},
+       std::string("s:='a\0b';{ c\0d }x\n", 18), "", 0},
       {"UnderscoreBeginsAnIdentifier", {{}, "var _x: record _type: integer end;"},
        "var _x:record _type:integer end;\n", "", 0},
       {"ModulaKeepsHashOffTheLineStart", {{"-m", "-r8"}, "IF abcdef\n# b THEN"},
