@@ -24,7 +24,7 @@ bool may_hold_tab_or_newline(token_kind kind) {
 void format_stream() {
   prepare_joining();
   line_no = 1;
-  comment_state = 0;
+  comment_state = NO_COMMENT;
   newline_seen = 1;  // the first token of a stream begins a line
   token_lookbehind prev;
   lookahead = read_char();

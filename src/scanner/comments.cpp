@@ -37,21 +37,21 @@ token_kind scan_comment(int body_start) {
       kind = open_form(kind);
       break;
     }
-    if (comment_state == 1 && c == '}' && !trail.on) {
-      comment_state = 0;
+    if (comment_state == BRACE_COMMENT && c == '}' && !trail.on) {
+      comment_state = NO_COMMENT;
       break;
     }
     // The "*" must stand in this piece behind the opener: "(*)" stays open.
-    if (comment_state == 2 && c == ')' && token_len - 1 > body_start &&
+    if (comment_state == PAREN_COMMENT && c == ')' && token_len - 1 > body_start &&
         token_text[token_len - 2] == '*') {
-      comment_state = 0;
+      comment_state = NO_COMMENT;
       break;
     }
     trail.step(c);
     // Plain bytes up to the next one that may end the piece or begin a
     // two-byte character, in one step.
     if (!trail.on)
-      take_until(comment_state == 1 ? CC_STOP_BRACE : CC_STOP_PAREN,
+      take_until(comment_state == BRACE_COMMENT ? CC_STOP_BRACE : CC_STOP_PAREN,
                  MAX_TOKEN_LEN - token_len);
     lookahead = read_char();
   }

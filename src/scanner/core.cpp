@@ -13,7 +13,7 @@ namespace pakto {
 char token_text[TOKEN_CAPACITY];
 int token_len = 0;
 int lookahead = -1;
-int16_t comment_state = 0;
+int16_t comment_state = NO_COMMENT;
 int16_t newline_seen = 1;
 uint32_t line_no = 1;
 
@@ -65,7 +65,7 @@ token_kind scan_hash() {
 token_kind scan_paren() {
   save_and_read();
   if (lookahead != '*') return TOK_LPAREN;
-  comment_state = 2;
+  comment_state = PAREN_COMMENT;
   save_and_read();
   return scan_comment(2);
 }
@@ -90,7 +90,7 @@ token_kind dispatch() {
       break;
     case '{':
       if (modula_mode) break;
-      comment_state = 1;
+      comment_state = BRACE_COMMENT;
       save_and_read();
       return scan_comment(0);
     case '#':
@@ -118,7 +118,7 @@ token_kind dispatch() {
 }
 
 token_kind scan_token() {
-  if (comment_state != 0) return scan_comment(0);
+  if (comment_state != NO_COMMENT) return scan_comment(0);
   if (skip_white_space()) return TOK_BLANK_LINE;
   return dispatch();
 }

@@ -38,7 +38,10 @@ extern int token_len;
 
 // Scanner state between calls; the formatting pass sets it up per stream.
 extern int lookahead;            // next character not yet in a token, or -1
-extern int16_t comment_state;    // 0 none, 1 brace comment, 2 (* comment
+extern int16_t comment_state;    // which comment is open, if any:
+constexpr int16_t NO_COMMENT = 0;
+constexpr int16_t BRACE_COMMENT = 1;   // { }
+constexpr int16_t PAREN_COMMENT = 2;   // (* *)
 extern int16_t newline_seen;     // a newline was read since the last token
 extern uint32_t line_no;         // input line being read, from 1
 
