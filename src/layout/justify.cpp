@@ -56,10 +56,36 @@ bool offer(justified_line& line, int k, bool left_to_right, int& kept) {
   return true;
 }
 
+// One pass over a line without tabs, where every widening adds exactly one
+// column and none is ever undone: each separator in the band takes a blank
+// while the line is narrower than the target. Written without branches on
+// the codes, which follow no pattern a processor could predict. Returns how
+// many blanks it placed.
+template <bool left_to_right>
+int run_plain_pass(justified_line& line, const band& admitted) {
+  int placed = 0;
+  int width = line.width;
+  const int count = line.count;
+  for (int i = 0; i < count; ++i) {
+    int k = left_to_right ? i : count - 1 - i;
+    int take = admitted.admits(line.codes[k]) & (width < line.target);
+    line.codes[k] = static_cast<int16_t>(line.codes[k] + 10 * take);
+    width += take;
+    placed += take;
+  }
+  line.width = width;
+  return placed;
+}
+
 // One pass over the separators; returns how many widenings it kept short of
 // the target.
 template <bool left_to_right>
 int run_pass(justified_line& line, const band& admitted) {
+  if (!line.has_tabs) {
+    // A pass that reaches the target ends the justification, so only a
+    // pass that placed nothing tells the band to move.
+    return run_plain_pass<left_to_right>(line, admitted);
+  }
   int kept = 0;
   const int count = line.count;
   for (int i = 0; i < count; ++i) {
