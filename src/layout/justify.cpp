@@ -34,24 +34,64 @@ struct justified_line {
   int width;
 };
 
-// Widening one separator adds one column, unless tabs stand behind it: then
-// it may add none (the next tab swallows it) or a whole tab stop.
-int tentative_width(const justified_line& line) {
-  return line.has_tabs ? measure(line.bytes, line.len, line.separators,
-                                 line.codes, line.count)
-                       : line.width + 1;
+// Where the tabs of a line stand, so that the width a widening would give
+// is known without measuring the line again. One more blank at a separator
+// moves the text behind it one column, up to the first tab behind it. That
+// tab swallows the move, unless the column before it reaches a tab stop:
+// then the tab moves a whole tab stop, and so does everything behind it,
+// later tabs included. With no tab behind the separator, the line grows by
+// one column.
+int tab_count = 0;
+int column_before_tab[LINE_CAPACITY];  // current column of the byte before
+int first_tab_behind[LINE_CAPACITY];   // per separator: a tab index, or -1
+
+void map_tabs(const justified_line& line) {
+  int tab_positions[LINE_CAPACITY];
+  tab_count = 0;
+  int width = 0;
+  int next = 0;  // the next separator to meet
+  for (int i = 0; i < line.len; ++i) {
+    if (next < line.count && line.separators[next] == i) {
+      width += line.codes[next++] / 10;
+    } else if (line.bytes[i] == '\t') {
+      tab_positions[tab_count] = i;
+      column_before_tab[tab_count++] = width;
+      width = (width / tab_stop + 1) * tab_stop;
+    } else {
+      ++width;
+    }
+  }
+  for (int k = 0, t = 0; k < line.count; ++k) {
+    while (t < tab_count && tab_positions[t] < line.separators[k]) ++t;
+    first_tab_behind[k] = t < tab_count ? t : -1;
+  }
 }
 
-// Offers one blank to separator k. Returns false when the pass must end.
-bool offer(justified_line& line, int k, bool left_to_right, int& kept) {
+// The columns one more blank at separator k adds to the line.
+int growth(const justified_line& line, int k) {
+  if (!line.has_tabs) return 1;
+  int t = first_tab_behind[k];
+  if (t < 0) return 1;
+  return (column_before_tab[t] + 1) % tab_stop == 0 ? tab_stop : 0;
+}
+
+void widen(justified_line& line, int k, int grown) {
   line.codes[k] += 10;
-  int width = tentative_width(line);
-  if (width > line.target) {
-    line.codes[k] -= 10;
-    return left_to_right;
-  }
-  line.width = width;
-  if (width == line.target) return false;
+  line.width += grown;
+  if (!line.has_tabs || first_tab_behind[k] < 0) return;
+  int t = first_tab_behind[k];
+  ++column_before_tab[t];
+  if (grown == 0) return;
+  for (++t; t < tab_count; ++t) column_before_tab[t] += grown;
+}
+
+// Offers one blank to separator k: a widening that would pass the target is
+// not made. Returns false when the pass must end.
+bool offer(justified_line& line, int k, bool left_to_right, int& kept) {
+  int grown = growth(line, k);
+  if (line.width + grown > line.target) return left_to_right;
+  widen(line, k, grown);
+  if (line.width == line.target) return false;
   ++kept;
   return true;
 }
@@ -103,6 +143,7 @@ int justify_separators(const char* bytes, int len, const int* separators,
                        int direction) {
   bool has_tabs = std::memchr(bytes, '\t', static_cast<std::size_t>(len)) != nullptr;
   justified_line line{bytes, len, separators, codes, count, target, has_tabs, width};
+  if (has_tabs) map_tabs(line);
   band admitted;
   const long stop_bound = 10L * right_limit;
   bool left_to_right = direction == 0;

@@ -105,3 +105,109 @@ TEST(Justify, LineWithoutSeparatorsStopsAtTheBandsLastMove) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rule for lines with tabs as written: measure the whole line after
+// every tentative widening, undo one that passes the target.
+int reference_width(const std::string& bytes, const std::vector<int16_t>& codes) {
+  int width = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (codes[i] >= 0)
+      width += codes[i] / 10;
+    else if (bytes[i] == '\t')
+      width = (width / pakto::tab_stop + 1) * pakto::tab_stop;
+    else
+      ++width;
+  }
+  return width;
+}
+
+void reference_justify(const std::string& bytes, std::vector<int16_t>& codes,
+                       int target, int direction) {
+  int width = reference_width(bytes, codes);
+  int floor = 9, ceiling = 10;
+  const int n = static_cast<int>(bytes.size());
+  while (width < target) {
+    int kept = 0;
+    for (int step = 0; step < n; ++step) {
+      int i = direction == 0 ? step : n - 1 - step;
+      if (codes[i] < floor || codes[i] >= ceiling) continue;
+      codes[i] += 10;
+      int tentative = reference_width(bytes, codes);
+      if (tentative > target) {
+        codes[i] -= 10;
+        if (direction == 0) continue;
+        break;
+      }
+      width = tentative;
+      if (width == target) break;
+      ++kept;
+    }
+    if (kept != 0) continue;
+    if (floor > 0) {
+      --floor;
+      ceiling += 10;
+    } else if (ceiling >= 10 * pakto::right_limit) {
+      break;
+    } else {
+      ceiling += 10;
+    }
+  }
+}
+
+TEST(Justify, LinesWithTabsMatchTheRuleAsWritten) {
+  unsigned seed = 12345;
+  auto next = [&seed](unsigned bound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % bound;
+  };
+  const int16_t kinds[] = {0, 1, 4, 8, 9, 10};
+  for (int round = 0; round < 400; ++round) {
+    pakto::tab_stop = static_cast<int16_t>(1 + next(9));
+    std::string bytes;
+    std::vector<int16_t> codes;
+    int pieces = 2 + static_cast<int>(next(30));
+    for (int p = 0; p < pieces; ++p) {
+      if (p > 0) {
+        bytes += ' ';
+        codes.push_back(kinds[next(6)]);
+      }
+      int len = 1 + static_cast<int>(next(5));
+      for (int c = 0; c < len; ++c) {
+        bytes += next(4) == 0 ? '\t' : 'x';
+        codes.push_back(pakto::SP_TEXT);
+      }
+    }
+    int target = reference_width(bytes, codes) + 1 + static_cast<int>(next(40));
+    int direction = static_cast<int>(next(2));
+    std::vector<int16_t> expected = codes;
+    pakto::right_limit = static_cast<int16_t>(target);
+    reference_justify(bytes, expected, target, direction);
+    pakto::justify(bytes.data(), codes.data(), static_cast<int>(bytes.size()),
+                   target, direction);
+    pakto::right_limit = 78;
+    ASSERT_EQ(codes, expected) << "round " << round;
+  }
+  pakto::tab_stop = 8;
+}
+
+// Found by fuzzing: at a right limit of 512 a line whose last token holds a
+// tab could take no more blanks, and every pass measured the whole line for
+// every separator. The width after a widening now comes from where the tabs
+// stand; the result is the same.
+TEST(Justify, TabLineThatCannotReachAWideTarget) {
+  std::vector<piece> line;
+  for (int i = 0; i < 240; ++i) {
+    if (i) line.push_back(10);
+    line.push_back("a");
+  }
+  line.push_back(8);
+  line.push_back("'\t'");
+  // 489 columns; the tab moves a stop after every 8 blanks before it, to 497
+  // and 505; 7 more are swallowed, and the next would pass 512.
+  justified result = run_justify(line, 512, 0);
+  EXPECT_EQ(result.printed.size(), 482u + 23u);
+}
+
+}  // namespace
