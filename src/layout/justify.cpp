@@ -136,6 +136,12 @@ int run_pass(justified_line& line, const band& admitted) {
   return kept;
 }
 
+bool admits_all(const justified_line& line, const band& admitted) {
+  for (int k = 0; k < line.count; ++k)
+    if (!admitted.admits(line.codes[k])) return false;
+  return true;
+}
+
 }  // namespace
 
 int justify_separators(const char* bytes, int len, const int* separators,
@@ -153,6 +159,14 @@ int justify_separators(const char* bytes, int len, const int* separators,
     int kept = left_to_right ? run_pass<true>(line, admitted)
                              : run_pass<false>(line, admitted);
     if (kept != 0) continue;
+    if (line.width < target && admitted.floor == 0 &&
+        admits_all(line, admitted)) {
+      // A pass that placed nothing left the line as it was; with every
+      // separator in the band already, each later pass is this one again,
+      // up to the last band.
+      for (; admitted.ceiling < stop_bound; admitted.ceiling += 10) ++passes;
+      break;
+    }
     if (admitted.floor > 0) {
       --admitted.floor;
       admitted.ceiling += 10;

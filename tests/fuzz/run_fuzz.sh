@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# run_fuzz.sh SECONDS [LIBFUZZER OPTION]...
+#
+# Builds the libFuzzer target fuzz_pakto with clang (cmake option PAKTO_FUZZ)
+# and fuzzes for SECONDS seconds in all, starting from a copy of the seeds
+# (tests/fuzz/seeds) and of every input found before (tests/fuzz/found) in a
+# temporary corpus, so the tree is never written to. libFuzzer runs every
+# one of them before it mutates anything, so an old fault that comes back
+# fails at once. The dictionary tests/fuzz/pakto.dict hands the mutations
+# pieces of options and of source.
+#
+# Fails (exit status 1) on a crash, a sanitizer report (AddressSanitizer,
+# UndefinedBehaviorSanitizer), a violated output property (see
+# fuzz_pakto.cpp), an input that runs longer than 10 seconds, a leak, or a
+# process over 2048 MB. The input that failed is kept in the artifact
+# directory and the report is printed. Exit status 0 when nothing was found;
+# 77 when clang or libFuzzer is missing (nothing was run); 2 on a usage
+# error. The number of executions run is printed at the end.
+#
+# Environment:
+#   FUZZ_BUILD_DIR  build directory (default: build-fuzz in the source tree)
+#   FUZZ_CXX        C++ compiler (default: clang++)
+#   FUZZ_ARTIFACTS  where a failing input is written (default: artifacts in
+#                   the build directory)
+#   FUZZ_KEEP_LOG   file to copy the full libFuzzer log to
+# Further arguments go to libFuzzer as they are (for example -seed=1).
+
+set -u
+
+usage() {
+    echo "usage: $0 SECONDS [LIBFUZZER OPTION]..." >&2
+    exit 2
+}
+
+[ $# -ge 1 ] || usage
+case $1 in
+    '' | *[!0-9]*) usage ;;
+esac
+seconds=$1
+shift
+[ "$seconds" -ge 1 ] || usage
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
+cxx=${FUZZ_CXX:-clang++}
+artifacts=${FUZZ_ARTIFACTS:-$build/artifacts}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/pakto-fuzz.XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
+
+# clang and its libFuzzer runtime: link a trivial target the way fuzz_pakto
+# is linked.
+if ! command -v "$cxx" >/dev/null 2>&1; then
+    echo "run_fuzz.sh: SKIPPED: $cxx not found (install clang and the" \
+         "clang runtime libraries with libFuzzer)" >&2
+    exit 77
+fi
+cat >"$work/probe.cpp" <<'EOF'
+#include <cstddef>
+#include <cstdint>
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t*, std::size_t) { return 0; }
+EOF
+if ! "$cxx" -fsanitize=fuzzer,address,undefined "$work/probe.cpp" \
+        -o "$work/probe" >"$work/probe.log" 2>&1; then
+    echo "run_fuzz.sh: SKIPPED: $cxx cannot build a libFuzzer target" \
+         "with -fsanitize=fuzzer,address,undefined:" >&2
+    sed 's/^/  /' "$work/probe.log" >&2
+    exit 77
+fi
+
+echo "run_fuzz.sh: building fuzz_pakto in $build"
+if ! cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER="$cxx" \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAKTO_FUZZ=ON \
+        -DBUILD_TESTING=OFF >"$work/build.log" 2>&1 ||
+   ! cmake --build "$build" --target fuzz_pakto -j >>"$work/build.log" 2>&1
+then
+    cat "$work/build.log" >&2
+    echo "run_fuzz.sh: FAILED: the fuzz target does not build" >&2
+    exit 1
+fi
+
+corpus=$work/corpus
+mkdir -p "$corpus" "$artifacts"
+cp "$here"/seeds/* "$corpus"/
+if [ -d "$here/found" ]; then
+    for f in "$here"/found/*; do
+        [ -f "$f" ] && cp "$f" "$corpus/found-$(basename "$f")"
+    done
+fi
+echo "run_fuzz.sh: fuzzing for $seconds s from $(ls "$corpus" | wc -l) inputs"
+
+# The target's own messages (usage text, diagnostics) go to standard error
+# and are closed off with -close_fd_mask=2; libFuzzer keeps a copy of the
+# stream for its log and for the sanitizer reports. Any fault, a timeout
+# included, exits with status 1 (libFuzzer's default would be 77 or 70).
+log=$work/fuzz.log
+ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1:abort_on_error=0:allocator_may_return_null=0 \
+UBSAN_OPTIONS=${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}print_stacktrace=1:halt_on_error=1 \
+"$build/fuzz_pakto" \
+    -max_total_time="$seconds" \
+    -timeout=10 \
+    -rss_limit_mb=2048 \
+    -max_len=8192 \
+    -dict="$here/pakto.dict" \
+    -detect_leaks=1 \
+    -close_fd_mask=2 \
+    -error_exitcode=1 \
+    -timeout_exitcode=1 \
+    -print_final_stats=1 \
+    -artifact_prefix="$artifacts/" \
+    "$@" \
+    "$corpus" >"$log" 2>&1
+status=$?
+
+[ -n "${FUZZ_KEEP_LOG:-}" ] && cp "$log" "$FUZZ_KEEP_LOG"
+
+reported=0
+if grep -q -E 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:|property violated|SUMMARY: ' "$log"; then
+    reported=1
+fi
+
+executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
+added=$(sed -n 's/^stat::new_units_added: *//p' "$log" | tail -n 1)
+coverage=$(grep -o -E 'cov: [0-9]+' "$log" | tail -n 1)
+
+if [ "$status" -ne 0 ] || [ "$reported" -ne 0 ]; then
+    # The report: from the first line of it to the end of the log.
+    first=$(grep -n -m 1 -E '==[0-9]+==|runtime error:|property violated|ALARM|deadly signal|out-of-memory|ERROR: libFuzzer' "$log" | cut -d: -f1)
+    if [ -n "$first" ]; then
+        tail -n "+$first" "$log" >&2
+    else
+        tail -n 60 "$log" >&2
+    fi
+    echo "run_fuzz.sh: FAILED (libFuzzer exit status $status)" \
+         "after ${executions:-an unknown number of} executions;" \
+         "the failing input is in $artifacts/" >&2
+    exit 1
+fi
+
+if [ -z "$executions" ]; then
+    tail -n 20 "$log" >&2
+    echo "run_fuzz.sh: FAILED: no final statistics in the libFuzzer log" >&2
+    exit 1
+fi
+echo "run_fuzz.sh: passed: $executions executions in $seconds s" \
+     "(${rate:-?}/s), ${coverage:-cov: ?}, $added new inputs, nothing found"
+exit 0
