@@ -22,13 +22,15 @@
 #
 # One line per (program, option set): PASS, FAIL or SKIP.  Details of a
 # failure go to standard error.  The last line is "N passed, N failed"
-# (", N skipped" when something was skipped).  Exit status: 0 when nothing
-# failed, 1 when something failed, 77 when every case was skipped (no
-# compiler), 2 on a usage error.
+# (", N skipped" when something was skipped).  Exit status: 0 when every
+# case passed, 1 when something failed, 77 when a case was skipped for want
+# of a compiler, 2 on a usage error.
 #
 # Environment:
 #   PROVE_KEEP=DIR   copy the work files of every failing case into DIR
 #   PROVE_ONLY=NAME  prove only the program whose file name is NAME
+#   PROVE_REQUIRE_COMPILERS=1  fail, rather than skip, when a compiler is
+#                    missing (CI installs both)
 
 set -u
 set -f   # option words are split, never globbed
@@ -305,7 +307,13 @@ fi
 if [ "$failed" -gt 0 ]; then
     exit 1
 fi
-if [ "$passed" -eq 0 ]; then
+# A proof that could not run for want of a compiler is no proof: the run
+# counts as skipped, not passed, and fails where the compilers are required.
+if [ "$skipped" -gt 0 ]; then
+    if [ "${PROVE_REQUIRE_COMPILERS:-0}" = 1 ]; then
+        echo "prove.sh: a compiler is missing and PROVE_REQUIRE_COMPILERS=1" >&2
+        exit 1
+    fi
     exit 77
 fi
 exit 0
