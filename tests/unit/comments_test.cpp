@@ -6,28 +6,12 @@
 
 namespace {
 
-using pakto_test::scan_all;
-using pakto_test::scan_mode;
-using tokens = std::vector<std::string>;
+using namespace pakto_test;
 
-const scan_mode MODULA{true, false};
-const scan_mode BLANKS{false, true};
 
-struct scan_case {
-  std::string input;
-  tokens expected;
-  scan_mode mode = {};
-};
-
-void check_cases(const std::vector<scan_case>& cases) {
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "input: \"" << c.input << "\"");
-    EXPECT_EQ(scan_all(c.input, c.mode), c.expected);
-  }
-}
 
 TEST(Comments, PieceKindsFollowLineStartAndCloser) {
-  check_cases({
+  check_scans({
       {"x {a\n b} y", {"WORD x", "COMMENT_OPEN {a\n", "COMMENT  b}", "WORD y"}},
       {"{a\n b} y", {"LEAD_COMMENT_OPEN {a\n", "COMMENT  b}", "WORD y"}},
       {"x\n  (* c *) y", {"WORD x", "LEAD_COMMENT (* c *)", "WORD y"}},
@@ -41,7 +25,7 @@ TEST(Comments, PieceKindsFollowLineStartAndCloser) {
 }
 
 TEST(Comments, ClosersDoNotNestOrMix) {
-  check_cases({
+  check_scans({
       {"(**)", {"LEAD_COMMENT (**)"}},
       {"(*) x *)", {"LEAD_COMMENT (*) x *)"}},
       {"(* a *\n) b *)", {"LEAD_COMMENT_OPEN (* a *\n", "COMMENT ) b *)"}},
@@ -54,7 +38,7 @@ TEST(Comments, ClosersDoNotNestOrMix) {
 }
 
 TEST(Comments, ShiftJisTrailByteNeverClosesABraceComment) {
-  check_cases({
+  check_scans({
       {"{\x81}x}", {"LEAD_COMMENT {\x81}x}"}},
       {"{\x81\x81}x}", {"LEAD_COMMENT {\x81\x81}", "WORD x", "SYMBOL }"}},
       {"(*\x81*)", {"LEAD_COMMENT (*\x81*)"}},
@@ -91,7 +75,7 @@ TEST(Comments, EofInsideACommentReportsItsLine) {
 }
 
 TEST(Strings, PascalDoublesQuotesModulaDoesNot) {
-  check_cases({
+  check_scans({
       {"'it''s'", {"STRING 'it''s'"}},
       {"'' ''''", {"STRING ''", "STRING ''''"}},
       {"'a' 'b'", {"STRING 'a'", "STRING 'b'"}},

@@ -6,27 +6,12 @@
 
 namespace {
 
-using pakto_test::scan_all;
-using pakto_test::scan_mode;
-using tokens = std::vector<std::string>;
+using namespace pakto_test;
 
-const scan_mode PASCAL{false, false};
-const scan_mode MODULA{true, false};
 
-struct scan_case {
-  std::string input;
-  tokens expected;
-};
-
-void check_cases(const std::vector<scan_case>& cases, scan_mode mode) {
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "input: \"" << c.input << "\"");
-    EXPECT_EQ(scan_all(c.input, mode), c.expected);
-  }
-}
 
 TEST(PascalNumbers, FindTheEndOfEachForm) {
-  check_cases({
+  check_scans({
       {"3.14e-2;", {"NUMBER 3.14e-2", "DELIMITER ;"}},
       {"1.5e+10)", {"NUMBER 1.5e+10", "RPAREN )"}},
       {"2E10 7", {"NUMBER 2E10", "NUMBER 7"}},
@@ -47,7 +32,7 @@ TEST(PascalNumbers, FindTheEndOfEachForm) {
 }
 
 TEST(PascalNumbers, DotThatBeginsNoFractionIsTheNextToken) {
-  check_cases({
+  check_scans({
       {"1.)", {"NUMBER 1", "SYMBOL .", "RPAREN )"}},
       {"1.", {"NUMBER 1", "SYMBOL ."}},
       {"1.\nx", {"NUMBER 1", "SYMBOL .", "WORD x"}},
@@ -67,7 +52,7 @@ TEST(PascalNumbers, DotBehindTheIntegerAcrossABlockBoundary) {
 }
 
 TEST(ModulaNumbers, SuffixesExponentsAndFractions) {
-  check_cases({
+  check_scans({
       {"0FFH;", {"NUMBER 0FFH", "DELIMITER ;"}},
       {"0ffh", {"NUMBER 0ffh"}},
       {"17B;", {"NUMBER 17B", "DELIMITER ;"}},

@@ -8,28 +8,12 @@
 
 namespace {
 
-using pakto_test::scan_all;
-using pakto_test::scan_mode;
-using tokens = std::vector<std::string>;
+using namespace pakto_test;
 
-struct scan_case {
-  const char* input;
-  tokens expected;
-  scan_mode mode = {};
-};
 
-void check_cases(const std::vector<scan_case>& cases) {
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "input: \"" << c.input << "\"");
-    EXPECT_EQ(scan_all(c.input, c.mode), c.expected);
-  }
-}
-
-const scan_mode MODULA{true, false};
-const scan_mode BLANKS{false, true};
 
 TEST(ScannerCore, SplitsOperatorsAndPunctuation) {
-  check_cases({
+  check_scans({
       {"x:=y", {"WORD x", "SYMBOL :=", "WORD y"}},
       {": =", {"SYMBOL :", "SYMBOL ="}},
       {"...", {"SYMBOL ..", "SYMBOL ."}},
@@ -47,7 +31,7 @@ TEST(ScannerCore, SplitsOperatorsAndPunctuation) {
 }
 
 TEST(ScannerCore, WordsKeepTheirCaseAndMayBeginWithUnderscore) {
-  check_cases({
+  check_scans({
       {"Begin a_1 _a __ x_", {"WORD Begin", "WORD a_1", "WORD _a", "WORD __",
                               "WORD x_"}},
       {"_a", {"WORD _a"}, MODULA},
@@ -56,7 +40,7 @@ TEST(ScannerCore, WordsKeepTheirCaseAndMayBeginWithUnderscore) {
 }
 
 TEST(ScannerCore, HashIsACharacterCodeOnlyInPascalMode) {
-  check_cases({
+  check_scans({
       {"#13 #$0D", {"NUMBER #13", "NUMBER #$0D"}},
       {"#A", {"SYMBOL #", "WORD A"}},
       {"#13", {"SYMBOL #", "NUMBER 13"}, MODULA},
@@ -71,7 +55,7 @@ TEST(ScannerCore, BytesOutsideTheClassesAreOneCharacterSymbols) {
 }
 
 TEST(ScannerCore, TextModeDropsCarriageReturnsAndStopsAtCtrlZ) {
-  check_cases({
+  check_scans({
       {"a\r\nb", {"WORD a", "WORD b"}},
       {":\r=", {"SYMBOL :="}},
       {"'a\rb'", {"STRING 'ab'"}},
@@ -81,7 +65,7 @@ TEST(ScannerCore, TextModeDropsCarriageReturnsAndStopsAtCtrlZ) {
 }
 
 TEST(ScannerCore, BlankLinesAreHalvedRoundingUp) {
-  check_cases({
+  check_scans({
       {"a\n\nb", {"WORD a", "WORD b"}},
       {"a\n\nb", {"WORD a", "BLANK_LINE \n", "WORD b"}, BLANKS},
       {"a\n\n\nb", {"WORD a", "BLANK_LINE \n", "WORD b"}, BLANKS},

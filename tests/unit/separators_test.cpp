@@ -18,15 +18,8 @@ struct flags {
 // The tokens of the input with the choice made before each one: a code,
 // "-" for nothing, "|" for the end of the line. Newlines are shown as "~".
 std::string decide(const std::string& input, flags f = {}) {
-  reset_settings();
-  modula_mode = f.modula;
-  blank_lines = f.blank_lines;
+  pakto_test::start_scan(input, {f.modula, f.blank_lines});
   comment_control = f.comment_control;
-  open_input_memory(input.data(), input.size());
-  line_no = 1;
-  comment_state = 0;
-  newline_seen = 1;
-  lookahead = read_char();
   token_lookbehind prev;
   std::string shown;
   prepare_joining();

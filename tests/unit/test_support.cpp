@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <gtest/gtest.h>
+
 #include "driver/settings.h"
 #include "layout/layout.h"
 
@@ -15,15 +17,19 @@ const char* kind_name(token_kind kind) {
   return names[kind];
 }
 
-std::vector<std::string> scan_all(const std::string& input, scan_mode mode) {
+void start_scan(const std::string& input, scan_mode mode) {
   reset_settings();
   modula_mode = mode.modula;
   blank_lines = mode.blank_lines;
   open_input_memory(input.data(), input.size());
   line_no = 1;
-  comment_state = 0;
+  comment_state = NO_COMMENT;
   newline_seen = 1;
   lookahead = read_char();
+}
+
+tokens scan_all(const std::string& input, scan_mode mode) {
+  start_scan(input, mode);
   std::vector<std::string> tokens;
   for (;;) {
     token_kind kind = next_token();
@@ -33,6 +39,18 @@ std::vector<std::string> scan_all(const std::string& input, scan_mode mode) {
                      std::string(token_text, token_len));
   }
   return tokens;
+}
+
+void check_scans(const std::vector<scan_case>& cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "input: \"" << c.input << "\"");
+    EXPECT_EQ(scan_all(c.input, c.mode), c.expected);
+  }
+}
+
+void check_scans(std::vector<scan_case> cases, scan_mode mode) {
+  for (auto& c : cases) c.mode = mode;
+  check_scans(cases);
 }
 
 std::string lay_out(const token_stream& stream, int limit, bool keep_direction) {

@@ -14,9 +14,28 @@ struct scan_mode {
   bool modula = false;
   bool blank_lines = false;
 };
+inline const scan_mode PASCAL{false, false};
+inline const scan_mode MODULA{true, false};
+inline const scan_mode BLANKS{false, true};
+
+// Resets the settings to their defaults but for the mode, and sets the
+// scanner up on the input as the formatting pass does at a stream's start.
+void start_scan(const std::string& input, scan_mode mode);
+
+using tokens = std::vector<std::string>;
 
 // Every token of the input as "KIND text", up to and excluding TOK_EOF.
-std::vector<std::string> scan_all(const std::string& input, scan_mode mode = {});
+tokens scan_all(const std::string& input, scan_mode mode = {});
+
+// A table of inputs and the tokens each must give.
+struct scan_case {
+  std::string input;
+  tokens expected;
+  scan_mode mode = {};
+};
+void check_scans(const std::vector<scan_case>& cases);
+// The same, every case scanned in one mode.
+void check_scans(std::vector<scan_case> cases, scan_mode mode);
 
 const char* kind_name(pakto::token_kind kind);
 
