@@ -136,7 +136,7 @@ token_kind scan_word() {
   do {
     if (token_len >= MAX_TOKEN_LEN) fatal("string too long");
     save(lookahead);
-    take_while(CC_WORD, MAX_TOKEN_LEN - token_len);
+    take_word_bytes(MAX_TOKEN_LEN - token_len);
     lookahead = read_char();
   } while (has_class(lookahead, CC_WORD));
   return TOK_WORD;

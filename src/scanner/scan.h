@@ -6,6 +6,10 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "scanner/scanner.h"
 
 namespace pakto {
@@ -34,6 +38,50 @@ inline void take_run(uint16_t cls, int room) {
 }
 inline void take_while(uint16_t cls, int room) { take_run<true>(cls, room); }
 inline void take_until(uint16_t cls, int room) { take_run<false>(cls, room); }
+
+#ifdef __SSE2__
+// Which of 16 bytes continue an identifier (a letter, a digit or "_"), as a
+// bit mask; bytes from 0x80 up are negative as signed bytes and match none.
+inline unsigned word_bytes_mask(const unsigned char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i folded = _mm_or_si128(v, _mm_set1_epi8(0x20));  // A-Z to a-z
+  const __m128i letter =
+      _mm_and_si128(_mm_cmpgt_epi8(folded, _mm_set1_epi8('a' - 1)),
+                    _mm_cmplt_epi8(folded, _mm_set1_epi8('z' + 1)));
+  const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)),
+                                      _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1)));
+  const __m128i underscore = _mm_cmpeq_epi8(v, _mm_set1_epi8('_'));
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), underscore)));
+}
+#endif
+
+// take_while(CC_WORD, room), sixteen bytes at a step where the block and
+// the room allow: the end of an identifier follows no pattern, and one
+// test per sixteen bytes is cheaper than one per byte.
+inline void take_word_bytes(int room) {
+#ifdef __SSE2__
+  const unsigned char* p = in_pos;
+  const unsigned char* end = in_end - p > room ? p + room : in_end;
+  char* to = token_text + token_len;
+  while (end - p >= 16) {
+    unsigned stops = ~word_bytes_mask(p) & 0xFFFFu;
+    std::memcpy(to, p, 16);  // within the room, so within token_text
+    if (stops != 0) {
+      int n = __builtin_ctz(stops);
+      token_len = static_cast<int>(to - token_text) + n;
+      in_pos = p + n;
+      return;
+    }
+    p += 16;
+    to += 16;
+  }
+  token_len = static_cast<int>(to - token_text);
+  in_pos = p;
+  room = static_cast<int>(end - p);
+#endif
+  take_while(CC_WORD, room);
+}
 
 // Skips the bytes of class `cls` behind lookahead in the current block.
 inline void skip_while(uint16_t cls) {

@@ -103,3 +103,20 @@ TEST(ScannerCore, DiagnosticsCountLinesInWhiteSpaceBlankLinesAndComments) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace pakto_test;
+
+TEST(ScannerCore, WordsAreWholeAcrossBlocksAndCarriageReturns) {
+  std::string word(40, 'w');
+  for (std::size_t gap : {64 * 1024 - 10, 64 * 1024 - 16, 64 * 1024 - 17}) {
+    SCOPED_TRACE(gap);
+    EXPECT_EQ(scan_all(std::string(gap, ' ') + word + " x", PASCAL),
+              (tokens{"WORD " + word, "WORD x"}));
+  }
+  EXPECT_EQ(scan_all("abcdefghijklmnopq\rrstuvwxyz0123456789_\r\nz"),
+            (tokens{"WORD abcdefghijklmnopqrstuvwxyz0123456789_", "WORD z"}));
+}
+
+}  // namespace
