@@ -112,7 +112,7 @@ TEST(ScannerCore, WordsAreWholeAcrossBlocksAndCarriageReturns) {
   std::string word(40, 'w');
   for (std::size_t gap : {64 * 1024 - 10, 64 * 1024 - 16, 64 * 1024 - 17}) {
     SCOPED_TRACE(gap);
-    EXPECT_EQ(scan_all(std::string(gap, ' ') + word + " x", PASCAL),
+    EXPECT_EQ(scan_all_from_file(std::string(gap, ' ') + word + " x", PASCAL),
               (tokens{"WORD " + word, "WORD x"}));
   }
   EXPECT_EQ(scan_all("abcdefghijklmnopq\rrstuvwxyz0123456789_\r\nz"),

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "driver/settings.h"
 #include "layout/layout.h"
 
@@ -17,19 +19,19 @@ const char* kind_name(token_kind kind) {
   return names[kind];
 }
 
-void start_scan(const std::string& input, scan_mode mode) {
+namespace {
+
+void start_stream(scan_mode mode) {
   reset_settings();
   modula_mode = mode.modula;
   blank_lines = mode.blank_lines;
-  open_input_memory(input.data(), input.size());
   line_no = 1;
   comment_state = NO_COMMENT;
   newline_seen = 1;
   lookahead = read_char();
 }
 
-tokens scan_all(const std::string& input, scan_mode mode) {
-  start_scan(input, mode);
+tokens scan_rest() {
   std::vector<std::string> tokens;
   for (;;) {
     token_kind kind = next_token();
@@ -39,6 +41,30 @@ tokens scan_all(const std::string& input, scan_mode mode) {
                      std::string(token_text, token_len));
   }
   return tokens;
+}
+
+}  // namespace
+
+void start_scan(const std::string& input, scan_mode mode) {
+  open_input_memory(input.data(), input.size());
+  start_stream(mode);
+}
+
+tokens scan_all(const std::string& input, scan_mode mode) {
+  start_scan(input, mode);
+  return scan_rest();
+}
+
+tokens scan_all_from_file(const std::string& input, scan_mode mode) {
+  std::FILE* file = std::tmpfile();
+  std::fwrite(input.data(), 1, input.size(), file);
+  std::fflush(file);
+  std::rewind(file);
+  open_input(fileno(file));
+  start_stream(mode);
+  tokens result = scan_rest();
+  std::fclose(file);
+  return result;
 }
 
 void check_scans(const std::vector<scan_case>& cases) {

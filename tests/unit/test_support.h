@@ -26,6 +26,9 @@ using tokens = std::vector<std::string>;
 
 // Every token of the input as "KIND text", up to and excluding TOK_EOF.
 tokens scan_all(const std::string& input, scan_mode mode = {});
+// The same, read from a file through the block reader, as the program
+// reads its operands: for cases at the edge of a block.
+tokens scan_all_from_file(const std::string& input, scan_mode mode = {});
 
 // A table of inputs and the tokens each must give.
 struct scan_case {
