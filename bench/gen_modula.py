@@ -25,10 +25,8 @@ freshly shuffled orders.
 import sys
 
 sys.dont_write_bytecode = True   # keep bench/ free of __pycache__
-from gen_common import Emitter, main_loop, WORDS, pick_words
+from gen_common import Emitter, call, main_loop
 
-TYPES = ["INTEGER", "CARDINAL", "BOOLEAN", "CHAR", "REAL", "LONGINT",
-         "LONGREAL", "BITSET", "ADDRESS", "WORD", "PROC"]
 MODULES = ["InOut", "RealInOut", "Storage", "SYSTEM", "Strings", "Terminal",
            "FileSystem", "MathLib0", "Files", "Conversions"]
 STDPROCS = ["WriteString", "WriteLn", "WriteInt", "WriteCard", "Read",
@@ -38,55 +36,74 @@ STDFUNCS = ["ABS", "CAP", "CHR", "ORD", "ODD", "FLOAT", "TRUNC", "HIGH",
             "VAL", "SIZE", "TSIZE", "ADR", "MAX", "MIN", "Length"]
 
 
+def leading_digit(hex_digits):
+    """A hexadecimal number must begin with a digit: 0 before A-F."""
+    return hex_digits if hex_digits[0].isdigit() else "0" + hex_digits
+
+
 class ModulaGen(Emitter):
+    """Modula-2; Emitter's docstring lists what the tables below feed."""
+
+    UPPER_CASE_KEYWORDS = True
+    TYPES = ["INTEGER", "CARDINAL", "BOOLEAN", "CHAR", "REAL", "LONGINT",
+             "LONGREAL", "BITSET", "ADDRESS", "WORD", "PROC"]
+    IDENT_STYLES = [(0.45, "joined_words"), (0.65, "plain_word"),
+                    (0.78, "numbered_word"), (0.88, "single_letter"),
+                    (1.0, "capitalized_word")]
+    STATEMENT_MIX = [(0.55, "simple_line"), (0.67, "if_stmt"),
+                     (0.73, "for_stmt"), (0.78, "while_stmt"),
+                     (0.81, "repeat_stmt"), (0.83, "loop_stmt"),
+                     (0.89, "case_stmt"), (0.92, "with_stmt"),
+                     (0.97, "commented_stmt"), (1.0, "noted_stmt")]
+    # a definition module declares no bodies: headings instead of routines
+    DEFINITION_MIX = [(0.2, "const_section"), (0.4, "type_section"),
+                      (0.5, "var_section"), (1.0, "exported_heading")]
+    # " # " is the inequality operator, always spaced, never a literal
+    OPERATORS = ["+", "-", "*", "/", " DIV ", " MOD ", " AND ", " OR ", "&",
+                 "=", " # ", "<>", "<", "<=", ">", ">=", " IN "]
+    SPACED_OPERATORS = ("+", "-", "*", "/", "=", "<", "<=", ">", ">=", "&",
+                        "<>")
+    COND_JOINERS = ["AND", "OR", "&"]
+    PARAM_MODES = ["", "", "VAR "]
+    FIELD_ARRAY = "ARRAY [0..%d] OF %s"
+    ARRAY_TYPE = "ARRAY [%d..%d], [%s] OF %s"
+    INDEX_TYPES = ["'a'..'z'", "0..7", "0..0FFH"]
+    POINTER_TO = "POINTER TO "
+    SUBRANGE_TYPE = "[%d..%d]"
+    TAG_TYPES = ["CARDINAL", "BOOLEAN", "CHAR"]
+    LONG_COMMENT = "(* %s *)"
+    COMMENT_CONTINUATION = "   "
 
     def round_header(self, n):
         return "\n(* ---- pass %d over the module pool ---- *)\n\n" % n
 
     # ---- lexical pieces --------------------------------------------------
-    def ident(self):
-        r = self.r
-        w = r.choice(WORDS)
-        style = r.random()
-        if style < 0.45:
-            return w.capitalize() + r.choice(WORDS).capitalize()
-        if style < 0.65:
-            return w
-        if style < 0.78:
-            return w + str(r.randint(0, 99))
-        if style < 0.88:
-            return r.choice("abcdefghijklmnopqrstuvwxyz")
-        return w.capitalize()
+    def capitalized_word(self, word):
+        return word.capitalize()
 
     def number(self):
         r = self.r
         x = r.random()
         if x < 0.45:
-            return str(r.choice([0, 1, 2, 10, 16, 80, 255, 1000])
-                       if r.random() < 0.5 else r.randint(0, 65535))
+            return self.decimal()
         if x < 0.6:
-            # hexadecimal: must begin with a digit, ends in H
-            h = "%X" % r.randint(0, 0xFFFFF)
-            if not h[0].isdigit():
-                h = "0" + h
+            h = leading_digit("%X" % r.randint(0, 0xFFFFF))
             return h + ("H" if r.random() < 0.9 else "h")
         if x < 0.68:
             return "%oB" % r.randint(0, 0o7777)
         if x < 0.73:
             return "%oC" % r.randint(0, 0o377)
         if x < 0.85:
-            return "%d.%d" % (r.randint(0, 999), r.randint(0, 99999))
+            return self.fixed_real()
         if x < 0.95:
-            return "%d.%dE%s%d" % (r.randint(0, 9), r.randint(0, 9999),
-                                   r.choice(["", "-", "+"]), r.randint(0, 38))
+            return self.scaled_real()
         # "1E5" without a fraction: a sign right behind it would be taken
         # into the literal, so it always gets a blank-separated operator
         return "%dE%d " % (r.randint(1, 9), r.randint(1, 12))
 
     def string(self, maxlen=60):
         r = self.r
-        words = pick_words(r, r.randint(0, max(1, maxlen // 6)))
-        s = " ".join(words)[:maxlen * 2]
+        s = self.prose(maxlen)[:maxlen * 2]
         x = r.random()
         if x < 0.15:
             # an apostrophe inside: double-quoted literal
@@ -98,59 +115,12 @@ class ModulaGen(Emitter):
             return "'" + s + ' "quoted" ' + "'"
         return "'" + s + "'"
 
-    def comment_text(self, lo, hi):
-        r = self.r
-        t = " ".join(pick_words(r, r.randint(lo, hi)))
-        if r.random() < 0.15:
-            t = t.replace(" ", "\t", r.randint(1, 3))
-        if r.random() < 0.1:
-            t += " -- don't change; see " + self.ident() + "."
-        return t
-
     def comment(self):
         t = self.comment_text(1, 12)
         return "(* " + t + " *)" if self.r.random() < 0.85 else "(*" + t + "*)"
 
-    def long_comment_line(self):
-        r = self.r
-        n = r.choice([30, 50, 80]) if r.random() < 0.97 else r.randint(100, 150)
-        return "(* " + self.comment_text(n, n + 10)[:960] + " *)"
-
-    def block_comment(self, ind):
-        r = self.r
-        n = r.randint(2, 12)
-        lines = []
-        style = r.random()
-        if style < 0.3:
-            bar = "*" * r.randint(20, 74)
-            lines.append(ind + "(*" + bar)
-            for _ in range(n):
-                lines.append(ind + "  " + self.comment_text(3, 14))
-            lines.append(ind + " " + bar + "*)")
-        elif style < 0.6:
-            lines.append(ind + "(* " + self.comment_text(2, 10))
-            for _ in range(n):
-                lines.append(ind + "   " + self.comment_text(0, 16))
-            lines.append(ind + "   " + self.comment_text(1, 5) + " *)")
-        elif style < 0.8:
-            lines.append(ind + "(*")
-            for _ in range(n):
-                if r.random() < 0.3:
-                    lines.append(ind + "\t" + self.ident() + "\t" +
-                                 self.comment_text(2, 8))
-                elif r.random() < 0.1:
-                    lines.append("")
-                else:
-                    lines.append(ind + "  " + self.comment_text(0, 14))
-            lines.append(ind + "*)")
-        else:
-            lines.append(ind + "(* " + self.ident() + ": " +
-                         self.comment_text(1, 6))
-            for _ in range(n // 2 + 1):
-                lines.append(ind + "   " + self.ident() + " - " +
-                             self.comment_text(2, 10))
-            lines[-1] += " *)"
-        return lines
+    def block_comment_delimiters(self):
+        return "(*", "*)"
 
     # ---- expressions ------------------------------------------------------
     def designator(self, depth):
@@ -193,34 +163,10 @@ class ModulaGen(Emitter):
         el = []
         for _ in range(r.randint(0, 4)):
             if r.random() < 0.5:
-                a = r.randint(0, 15)
-                el.append("%d..%d" % (a, a + r.randint(1, 15)))
+                el.append(self.int_range(15, 15))
             else:
                 el.append(str(r.randint(0, 31)))
         return ", ".join(el)
-
-    def expr(self, depth=0):
-        r = self.r
-        parts = [self.operand(depth)]
-        for _ in range(r.choice([0, 0, 1, 1, 2, 3]) if depth < 2 else 0):
-            op = r.choice(["+", "-", "*", "/", " DIV ", " MOD ", " AND ",
-                           " OR ", "&", "=", "#", "<>", "<", "<=", ">", ">=",
-                           " IN "])
-            if op in ("+", "-", "*", "/", "=", "<", "<=", ">", ">=", "&",
-                      "<>") and r.random() < 0.8:
-                op = " " + op + " "
-            if op == "#":
-                op = " # "      # the inequality operator, never a literal
-            parts.append(op + self.operand(depth))
-        return "".join(parts)
-
-    def cond(self):
-        r = self.r
-        c = self.expr(1)
-        if r.random() < 0.3:
-            c = "(" + c + ") " + r.choice(["AND", "OR", "&"]) + " (" + \
-                self.expr(1) + ")"
-        return c
 
     # ---- statements -------------------------------------------------------
     def simple_stmt(self):
@@ -229,124 +175,76 @@ class ModulaGen(Emitter):
         if x < 0.5:
             return self.designator(1) + " := " + self.expr()
         if x < 0.75:
-            p = r.choice(STDPROCS)
-            if p == "WriteString":
-                args = [self.string(50)]
-            elif p == "WriteLn":
-                args = []
-            else:
-                args = [self.expr(1) for _ in range(r.randint(0, 3))]
-            return p + ("(" + ", ".join(args) + ")" if args else "")
+            return self.std_call()
         if x < 0.93:
-            args = [self.expr(1) for _ in range(r.randint(0, 3))]
-            return self.ident() + ("(" + ",".join(args) + ")" if args else "")
+            return self.user_call()
         return r.choice(["EXIT", "RETURN", "RETURN " + self.ident(),
                          "HALT"])
 
-    def trail(self, s):
+    def std_call(self):
+        """A call of a standard procedure, with arguments that suit it."""
         r = self.r
-        x = r.random()
-        if x < 0.12:
-            return s + r.choice([" ", "  ", "\t"]) + self.comment()
-        if x < 0.15:
-            return s + r.choice([" ", "   ", "\t", " \t"])
-        return s
+        p = r.choice(STDPROCS)
+        if p == "WriteString":
+            args = [self.string(50)]
+        elif p == "WriteLn":
+            args = []
+        else:
+            args = [self.expr(1) for _ in range(r.randint(0, 3))]
+        return call(p, args)
 
-    def stmt_seq(self, level, n):
-        r = self.r
-        out = []
-        for i in range(n):
-            lines = self.stmt(level)
-            if i < n - 1 or r.random() < 0.3:
-                lines[-1] += ";"
-            out.extend(lines)
-            if i < n - 1 and r.random() < 0.12:
-                out.append("" if r.random() < 0.8 else self.ind(level))
-        return out
+    def block_stmt(self, level, head, most):
+        """A statement whose body of 1 to `most` statements ends in END."""
+        ind = self.ind(level)
+        return [ind + head] + \
+            self.statements(level + 1, self.r.randint(1, most)) + [ind + "END"]
 
-    def stmt(self, level):
+    def if_stmt(self, level):
         r = self.r
         ind = self.ind(level)
-        x = r.random() if level < 6 else 0.0
-        if x < 0.55:
-            return [self.trail(ind + self.simple_stmt())]
-        if x < 0.67:
-            lines = [ind + "IF " + self.cond() + " THEN"]
-            lines += self.stmt_seq(level + 1, r.randint(1, 4))
-            for _ in range(r.choice([0, 0, 0, 1, 2])):
-                lines.append(ind + "ELSIF " + self.cond() + " THEN")
-                lines += self.stmt_seq(level + 1, r.randint(1, 3))
-            if r.random() < 0.4:
-                lines.append(ind + "ELSE")
-                lines += self.stmt_seq(level + 1, r.randint(1, 3))
-            lines.append(ind + "END")
-            return lines
-        if x < 0.73:
-            by = " BY " + r.choice(["2", "-1", "4", "step"]) \
-                if r.random() < 0.25 else ""
-            lines = [ind + "FOR %s := %s TO %s%s DO" % (
-                self.ident(), self.expr(2), self.expr(2), by)]
-            lines += self.stmt_seq(level + 1, r.randint(1, 4))
-            lines.append(ind + "END")
-            return lines
-        if x < 0.78:
-            lines = [ind + "WHILE " + self.cond() + " DO"]
-            lines += self.stmt_seq(level + 1, r.randint(1, 4))
-            lines.append(ind + "END")
-            return lines
-        if x < 0.81:
-            lines = [ind + "REPEAT"]
-            lines += self.stmt_seq(level + 1, r.randint(1, 4))
-            lines.append(ind + "UNTIL " + self.cond())
-            return lines
-        if x < 0.83:
-            lines = [ind + "LOOP"]
-            lines += self.stmt_seq(level + 1, r.randint(1, 3))
-            lines.append(self.ind(level + 1) + "IF " + self.cond() +
-                         " THEN EXIT END")
-            lines.append(ind + "END")
-            return lines
-        if x < 0.89:
-            return self.case_stmt(level)
-        if x < 0.92:
-            lines = [ind + "WITH " + self.designator(1) + " DO"]
-            lines += self.stmt_seq(level + 1, r.randint(1, 3))
-            lines.append(ind + "END")
-            return lines
-        if x < 0.97:
-            return self.block_comment(ind) + [ind + self.simple_stmt()]
-        return [ind + self.comment(), ind + self.simple_stmt()]
-
-    def case_stmt(self, level):
-        r = self.r
-        ind = self.ind(level)
-        lines = [ind + "CASE " + self.expr(2) + " OF"]
-        chars = r.random() < 0.3
-        for k in range(r.randint(2, 9)):
-            if chars:
-                labs = ", ".join("'" + r.choice("abcxyzAQ09+-*/") + "'"
-                                 for _ in range(r.randint(1, 3)))
-                if r.random() < 0.3:
-                    labs = "'a'..'z', 'A'..'Z'"
-            else:
-                a = r.randint(0, 200)
-                labs = ", ".join(str(a + j) for j in range(r.randint(1, 3)))
-                if r.random() < 0.25:
-                    labs = "%d..%d" % (a, a + r.randint(1, 9))
-                if r.random() < 0.1:
-                    labs = "%02XH" % a if "%02X" % a < "A" else "0%02XH" % a
-            bar = "| " if k else "  "
-            sub = self.stmt_seq(level + 2, r.randint(1, 3))
-            if len(sub) == 1 and r.random() < 0.7:
-                lines.append(ind + bar + labs + ": " + sub[0].lstrip())
-            else:
-                lines.append(ind + bar + labs + ":")
-                lines += sub
+        lines = [ind + "IF " + self.cond() + " THEN"]
+        lines += self.statements(level + 1, r.randint(1, 4))
+        for _ in range(r.choice([0, 0, 0, 1, 2])):
+            lines.append(ind + "ELSIF " + self.cond() + " THEN")
+            lines += self.statements(level + 1, r.randint(1, 3))
         if r.random() < 0.4:
             lines.append(ind + "ELSE")
-            lines += self.stmt_seq(level + 1, r.randint(1, 2))
+            lines += self.statements(level + 1, r.randint(1, 3))
         lines.append(ind + "END")
         return lines
+
+    def for_stmt(self, level):
+        r = self.r
+        by = " BY " + r.choice(["2", "-1", "4", "step"]) \
+            if r.random() < 0.25 else ""
+        return self.block_stmt(level, "FOR %s := %s TO %s%s DO" % (
+            self.ident(), self.expr(2), self.expr(2), by), 4)
+
+    def while_stmt(self, level):
+        return self.block_stmt(level, "WHILE " + self.cond() + " DO", 4)
+
+    def with_stmt(self, level):
+        return self.block_stmt(level, "WITH " + self.designator(1) + " DO", 3)
+
+    def loop_stmt(self, level):
+        ind = self.ind(level)
+        lines = [ind + "LOOP"]
+        lines += self.statements(level + 1, self.r.randint(1, 3))
+        lines.append(self.ind(level + 1) + "IF " + self.cond() +
+                     " THEN EXIT END")
+        lines.append(ind + "END")
+        return lines
+
+    def case_arm(self, level, k, labels):
+        bar = "| " if k else "  "      # a bar separates an arm from the last
+        sub = self.statements(level + 2, self.r.randint(1, 3))
+        head = self.ind(level) + bar + labels + ":"
+        if len(sub) == 1 and self.r.random() < 0.7:
+            return [head + " " + sub[0].lstrip()]
+        return [head] + sub
+
+    def hex_label(self, value):
+        return leading_digit("%02X" % value) + "H"
 
     # ---- declarations -----------------------------------------------------
     def const_section(self, level):
@@ -364,105 +262,44 @@ class ModulaGen(Emitter):
                                     " = " + v + ";"))
         return lines
 
-    def field_list(self, level, n):
-        r = self.r
-        out = []
-        for _ in range(n):
-            names = ", ".join(self.ident() for _ in range(r.randint(1, 3)))
-            t = r.choice(TYPES)
-            if r.random() < 0.2:
-                t = "ARRAY [0..%d] OF %s" % (r.randint(1, 255),
-                                             r.choice(TYPES))
-            out.append(self.trail(self.ind(level) + names + ": " + t + ";"))
-        return out
+    def type_name(self):
+        return self.ident().capitalize()
 
-    def type_section(self, level):
-        r = self.r
-        ind1 = self.ind(level + 1)
-        lines = [self.ind(level) + "TYPE"]
-        for _ in range(r.randint(1, 5)):
-            name = self.ident().capitalize()
-            x = r.random()
-            if x < 0.45:
-                lines.append(ind1 + name + " = RECORD")
-                lines += self.field_list(level + 2, r.randint(1, 8))
-                if r.random() < 0.35:
-                    lines.append(self.ind(level + 2) + "CASE %s: %s OF" % (
-                        self.ident(), r.choice(["CARDINAL", "BOOLEAN", "CHAR"])))
-                    for k in range(r.randint(2, 4)):
-                        f = " ".join(s.strip() for s in
-                                     self.field_list(0, r.randint(1, 2)))
-                        lines.append(self.ind(level + 2) + ("| " if k else "  ")
-                                     + "%d: %s" % (k, f))
-                    lines.append(self.ind(level + 2) + "END;")
-                lines.append(ind1 + "END;")
-            elif x < 0.6:
-                vals = ", ".join(self.ident() for _ in range(r.randint(2, 9)))
-                lines.append(ind1 + name + " = (" + vals + ");")
-            elif x < 0.75:
-                lines.append(ind1 + name + " = ARRAY [%d..%d], [%s] OF %s;"
-                             % (r.randint(0, 1), r.randint(2, 100),
-                                r.choice(["'a'..'z'", "0..7", "0..0FFH"]),
-                                r.choice(TYPES)))
-            elif x < 0.85:
-                lines.append(ind1 + name + " = POINTER TO " + self.ident() + ";")
-            elif x < 0.93:
-                lines.append(ind1 + name + " = SET OF [0..%d];" % r.randint(7, 15))
-            else:
-                lines.append(ind1 + name + " = [%d..%d];" % (
-                    r.randint(0, 9), r.randint(10, 999)))
-        return lines
+    def record_word(self):
+        return "RECORD"
 
-    def var_section(self, level):
-        return [self.ind(level) + "VAR"] + \
-            self.field_list(level + 1, self.r.randint(1, 8))
+    def variant(self, level, k, fields):
+        bar = "| " if k else "  "
+        return self.ind(level) + bar + "%d: %s" % (
+            k, " ".join(s.strip() for s in fields))
 
-    def params(self):
-        r = self.r
-        if r.random() < 0.2:
-            return ""
-        groups = []
-        for _ in range(r.randint(1, 4)):
-            mode = r.choice(["", "", "VAR "])
-            names = ", ".join(self.ident() for _ in range(r.randint(1, 3)))
-            t = r.choice(TYPES)
-            if r.random() < 0.15:
-                t = "ARRAY OF " + t
-            groups.append(mode + names + ": " + t)
-        return "(" + "; ".join(groups) + ")"
+    def variant_part(self, level):
+        # unlike Pascal's, a variant part has an END of its own
+        return super().variant_part(level) + [self.ind(level) + "END;"]
+
+    def set_type(self, level, name):
+        return self.type_line(level, name,
+                              "SET OF [0..%d]" % self.r.randint(7, 15))
+
+    def param_type(self):
+        t = self.r.choice(self.TYPES)
+        if self.r.random() < 0.15:
+            t = "ARRAY OF " + t            # an open array parameter
+        return t
 
     def heading(self):
         r = self.r
         h = "PROCEDURE " + self.ident() + self.params()
         if r.random() < 0.35:
             if not h.endswith(")"):
-                h += "()"
-            h += ": " + r.choice(TYPES)
+                h += "()"                  # a function needs its brackets
+            h += ": " + r.choice(self.TYPES)
         return h + ";"
 
-    def procedure(self, level, nest=0):
-        r = self.r
-        ind = self.ind(level)
-        lines = []
-        if r.random() < 0.6:
-            lines += self.block_comment(ind)
-        elif r.random() < 0.4:
-            lines.append(ind + self.long_comment_line())
+    def routine_heading(self, ind):
         head = self.heading()
         name = head.split()[1].split("(")[0].rstrip(";:")
-        lines.append(ind + head)
-        if r.random() < 0.3:
-            lines += self.const_section(level)
-        if r.random() < 0.15:
-            lines += self.type_section(level)
-        if r.random() < 0.7:
-            lines += self.var_section(level)
-        if nest < 2 and r.random() < 0.15:
-            lines += self.procedure(level + 1, nest + 1)
-        lines.append(ind + "BEGIN")
-        lines += self.stmt_seq(level + 1, r.randint(1, 12))
-        lines.append(ind + "END " + name + ";")
-        return lines
+        return [ind + head], "END " + name + ";"
 
     # ---- whole modules ----------------------------------------------------
     def imports(self):
@@ -478,55 +315,27 @@ class ModulaGen(Emitter):
                 lines.append("IMPORT " + m + ";")
         return lines
 
-    def unit(self):
+    def exported_heading(self, level):
+        lines = [self.comment()] if self.r.random() < 0.5 else []
+        return lines + [self.heading()]
+
+    def unit_lines(self):
         r = self.r
-        self.new_indent_style()
-        lines = self.block_comment("")
         name = self.ident().capitalize()
         kind = r.random()
         if kind < 0.2:
-            lines.append("DEFINITION MODULE " + name + ";")
-            lines.append("")
-            lines += self.imports()
-            for _ in range(r.randint(1, 12)):
-                lines += [""] * self.blank_run()
-                x = r.random()
-                if x < 0.2:
-                    lines += self.const_section(0)
-                elif x < 0.4:
-                    lines += self.type_section(0)
-                elif x < 0.5:
-                    lines += self.var_section(0)
-                else:
-                    if r.random() < 0.5:
-                        lines.append(self.comment())
-                    lines.append(self.heading())
-            lines.append("")
-            lines.append("END " + name + ".")
-            lines += [""] * r.randint(1, 3)
-            return "\n".join(lines) + "\n"
+            return self.definition_module(name)
         impl = kind < 0.55
-        lines.append(("IMPLEMENTATION MODULE " if impl else "MODULE ") + name
-                     + (";" if impl or r.random() < 0.8 else " [4];"))
-        lines.append("")
+        lines = [("IMPLEMENTATION MODULE " if impl else "MODULE ") + name
+                 + (";" if impl or r.random() < 0.8 else " [4];"), ""]
         lines += self.imports()
-        for _ in range(r.randint(3, 14)):
-            lines += [""] * self.blank_run()
-            x = r.random()
-            if x < 0.12:
-                lines += self.const_section(0)
-            elif x < 0.24:
-                lines += self.type_section(0)
-            elif x < 0.34:
-                lines += self.var_section(0)
-            else:
-                lines += self.procedure(0)
-        lines += [""] * self.blank_run()
-        lines.append("BEGIN")
-        lines += self.stmt_seq(1, r.randint(1, 10))
-        lines.append("END " + name + ".")
-        lines += [""] * r.randint(1, 3)
-        return "\n".join(lines) + "\n"
+        lines += self.declarations(r.randint(3, 14))
+        return lines + self.main_body("END " + name + ".")
+
+    def definition_module(self, name):
+        lines = ["DEFINITION MODULE " + name + ";", ""] + self.imports()
+        lines += self.declarations(self.r.randint(1, 12), self.DEFINITION_MIX)
+        return lines + ["", "END " + name + "."]
 
 
 if __name__ == "__main__":
