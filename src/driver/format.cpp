@@ -23,11 +23,8 @@ bool may_hold_tab_or_newline(token_kind kind) {
 
 void format_stream() {
   prepare_joining();
-  line_no = 1;
-  comment_state = NO_COMMENT;
-  newline_seen = 1;  // the first token of a stream begins a line
+  begin_stream();
   token_lookbehind prev;
-  lookahead = read_char();
   for (;;) {
     token_kind kind = next_token();
     if (kind == TOK_EOF) break;

@@ -125,6 +125,13 @@ token_kind scan_token() {
 
 }  // namespace
 
+void begin_stream() {
+  line_no = 1;
+  comment_state = NO_COMMENT;
+  newline_seen = 1;  // the first token of a stream begins a line
+  lookahead = read_char();
+}
+
 token_kind next_token() {
   token_len = 0;
   token_kind kind = scan_token();

@@ -45,6 +45,11 @@ constexpr int16_t PAREN_COMMENT = 2;   // (* *)
 extern int16_t newline_seen;     // a newline was read since the last token
 extern uint32_t line_no;         // input line being read, from 1
 
+// Puts the scanner into its state at the start of a stream (line 1, no
+// comment open, at the start of a line) and reads the stream's first
+// character. The formatting pass calls it once per stream.
+void begin_stream();
+
 // Returns the next token's kind; its text is left in token_text.
 token_kind next_token();
 

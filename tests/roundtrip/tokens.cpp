@@ -93,10 +93,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   open_input(fd);
-  line_no = 1;
-  comment_state = 0;
-  newline_seen = 1;
-  lookahead = read_char();
+  begin_stream();
   std::string comment;
   for (token_kind kind; (kind = next_token()) != TOK_EOF;) {
     newline_seen = 0;

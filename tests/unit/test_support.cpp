@@ -25,10 +25,7 @@ void start_stream(scan_mode mode) {
   reset_settings();
   modula_mode = mode.modula;
   blank_lines = mode.blank_lines;
-  line_no = 1;
-  comment_state = NO_COMMENT;
-  newline_seen = 1;
-  lookahead = read_char();
+  begin_stream();
 }
 
 tokens scan_rest() {
