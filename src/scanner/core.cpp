@@ -10,117 +10,119 @@
 
 namespace pakto {
 
-char token_text[TOKEN_CAPACITY];
+const char* token_text = "";
 int token_len = 0;
-int lookahead = -1;
 int16_t comment_state = NO_COMMENT;
 int16_t newline_seen = 1;
 uint32_t line_no = 1;
 
 namespace {
 
-// Skips white space. Returns true when a newline gave a blank-line token.
+const char END_OF_INPUT_TEXT[] = "EOF";
+
+void set_token(byte_ptr start, byte_ptr end) {
+  token_text = reinterpret_cast<const char*>(start);
+  token_len = static_cast<int>(end - start);
+  in_pos = end;
+}
+
+// Skips white space, reading on through the end of the window. Returns true
+// when a newline gave a blank-line token.
 bool skip_white_space() {
-  while (is_space(lookahead)) {
-    if (lookahead == '\n') {
+  byte_ptr p = in_pos;
+  for (;;) {
+    unsigned char c = *p;
+    if (c == '\n') {
       ++line_no;
       if (blank_lines && newline_seen) {
-        lookahead = read_char();
-        save('\n');
+        set_token(p, p + 1);
         return true;
       }
       newline_seen = 1;
+      ++p;
+    } else if (has_class(c, CC_BLANK)) {
+      p = skip_blanks_and_tabs(p + 1);
+    } else if (c == 0 && p == in_end && !at_stream_end()) {
+      in_pos = p;
+      fill_window();
+      p = in_pos;
     } else {
-      skip_while(CC_BLANK);  // indentation and runs of blanks, in one step
+      break;
     }
-    lookahead = read_char();
   }
+  in_pos = p;
   return false;
 }
 
-token_kind one_char(token_kind kind) {
-  save_and_read();
-  return kind;
-}
-
 // A symbol of one character, or of two when `second` follows it.
-token_kind maybe_pair(int second) {
-  save_and_read();
-  if (lookahead == second) save_and_read();
-  return TOK_SYMBOL;
+byte_ptr maybe_pair(byte_ptr start, char second) {
+  return start + 1 + (start[1] == second);
 }
 
 // "#" in Pascal mode begins a character code when a digit or "$" follows.
-token_kind scan_hash() {
-  save_and_read();
-  if (modula_mode) return TOK_SYMBOL;
-  if (is_digit(lookahead)) {
-    scan_digits();
-    return TOK_NUMBER;
+byte_ptr scan_hash(byte_ptr start, token_kind& kind) {
+  if (modula_mode || !(is_digit(start[1]) || start[1] == '$')) return start + 1;
+  kind = TOK_NUMBER;
+  return scan_char_code(start);
+}
+
+byte_ptr scan_less(byte_ptr start) {
+  char next = static_cast<char>(start[1]);
+  return start + 1 + (next == '=' || (next == '>' && !modula_mode));
+}
+
+// The token that begins at start: its kind, and the position behind it.
+byte_ptr dispatch(byte_ptr start, token_kind& kind) {
+  unsigned char c = *start;
+  if (has_class(c, CC_WORD_START)) {
+    kind = TOK_WORD;
+    return scan_word(start);
   }
-  if (lookahead == '$') return scan_dollar_hex();
-  return TOK_SYMBOL;
-}
-
-token_kind scan_paren() {
-  save_and_read();
-  if (lookahead != '*') return TOK_LPAREN;
-  comment_state = PAREN_COMMENT;
-  save_and_read();
-  return scan_comment(2);
-}
-
-token_kind scan_less() {
-  save_and_read();
-  if (lookahead == '=' || (lookahead == '>' && !modula_mode)) save_and_read();
-  return TOK_SYMBOL;
-}
-
-token_kind dispatch() {
-  if (has_class(lookahead, CC_WORD_START)) return scan_word();
-  if (is_digit(lookahead)) return scan_number();
-  switch (lookahead) {
+  if (is_digit(c)) {
+    kind = TOK_NUMBER;
+    return scan_number(start);
+  }
+  kind = TOK_SYMBOL;
+  switch (c) {
     case '$':
-      if (!modula_mode) return scan_dollar_hex();
-      break;
-    case '\'':
-      return scan_string();
+      if (modula_mode) break;
+      kind = TOK_NUMBER;
+      return scan_dollar_hex(start);
     case '"':
-      if (modula_mode) return scan_string();
-      break;
+      if (!modula_mode) break;
+      [[fallthrough]];
+    case '\'':
+      kind = TOK_STRING;
+      return scan_string(start);
     case '{':
       if (modula_mode) break;
       comment_state = BRACE_COMMENT;
-      save_and_read();
-      return scan_comment(0);
-    case '#':
-      return scan_hash();
+      return scan_comment(start, start + 1, &kind);
     case '(':
-      return scan_paren();
+      if (start[1] != '*') {
+        kind = TOK_LPAREN;
+        break;
+      }
+      comment_state = PAREN_COMMENT;
+      return scan_comment(start, start + 2, &kind);
+    case '#':
+      return scan_hash(start, kind);
     case ':':
-      return maybe_pair('=');
-    case '.':
-      return maybe_pair('.');
-    case '<':
-      return scan_less();
     case '>':
-      return maybe_pair('=');
-    case -1:
-      save('E'), save('O'), save('F');
-      return TOK_EOF;
+      return maybe_pair(start, '=');
+    case '.':
+      return maybe_pair(start, '.');
+    case '<':
+      return scan_less(start);
     case ';':
     case ',':
-      return one_char(TOK_DELIMITER);
+      kind = TOK_DELIMITER;
+      break;
     case ')':
-      return one_char(TOK_RPAREN);
+      kind = TOK_RPAREN;
+      break;
   }
-  return one_char(TOK_SYMBOL);
-}
-
-token_kind scan_token() {
-  if (comment_state != NO_COMMENT) return scan_comment(0);
-  if (skip_white_space()) return TOK_BLANK_LINE;
-  return dispatch();
+  return start + 1;
 }
 
 }  // namespace
@@ -129,28 +131,36 @@ void begin_stream() {
   line_no = 1;
   comment_state = NO_COMMENT;
   newline_seen = 1;  // the first token of a stream begins a line
-  lookahead = read_char();
 }
 
 token_kind next_token() {
-  token_len = 0;
-  token_kind kind = scan_token();
-  token_text[token_len] = '\0';
+  token_kind kind;
+  if (comment_state != NO_COMMENT) {
+    top_up_window();
+    byte_ptr end = scan_comment(in_pos, in_pos, &kind);
+    set_token(in_pos, end);
+    return kind;
+  }
+  if (skip_white_space()) return TOK_BLANK_LINE;
+  top_up_window();
+  byte_ptr start = in_pos;
+  if (start == in_end) {
+    token_text = END_OF_INPUT_TEXT;
+    token_len = 3;
+    return TOK_EOF;
+  }
+  set_token(start, dispatch(start, kind));
   return kind;
 }
 
-token_kind scan_word() {
-  do {
-    if (token_len >= MAX_TOKEN_LEN) fatal("string too long");
-    save(lookahead);
-    take_word_bytes(MAX_TOKEN_LEN - token_len);
-    lookahead = read_char();
-  } while (has_class(lookahead, CC_WORD));
-  return TOK_WORD;
+byte_ptr scan_word(byte_ptr start) {
+  byte_ptr end = skip_word_bytes(start + 1);
+  if (end - start > MAX_TOKEN_LEN) fatal("string too long");
+  return end;
 }
 
 void fatal(const char* format, ...) {
-  char message[2 * TOKEN_CAPACITY + 64];
+  char message[2 * MAX_TOKEN_LEN + 64];
   int len = std::snprintf(message, sizeof message, "pakto: ");
   va_list args;
   va_start(args, format);

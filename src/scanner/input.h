@@ -1,20 +1,36 @@
-// The input stream: a block-buffered reader in text mode with a one-byte
-// push-back. Carriage returns are dropped wherever they stand; a byte 0x1A
-// (Ctrl-Z) ends the stream as if the file ended there; a failing read ends it
-// too and is remembered so the driver can report it.
+// The input stream, read in text mode through one block buffer: carriage
+// returns are dropped wherever they stand; a byte 0x1A (Ctrl-Z) ends the
+// stream as if the file ended there; a failing read ends it too and is
+// remembered so the driver can report it.
+//
+// The scanner sees the stream as a window of clean bytes in the block. Before
+// each token the window is topped up, so that it holds at least
+// INPUT_WINDOW bytes, or everything up to the end of the stream. A token is
+// shorter than the window, so it lies whole in the block, and the scanners
+// walk it with a plain pointer: no bounds test on the way, no refill inside a
+// token, and the token text is the input bytes themselves.
 #pragma once
 
 #include <cstddef>
 
 namespace pakto {
 
-// The unread part of the current block. Exposed only so that read_char can
-// be inlined into the scanner's loops; nothing else touches them.
+// Bytes a token may need in front of it: its longest text and the byte
+// behind, with room to spare.
+constexpr std::ptrdiff_t INPUT_WINDOW = 2048;
+// Bytes readable behind in_end, so that runs can be tested sixteen at a
+// time; the first of them is always a NUL.
+constexpr std::ptrdiff_t INPUT_SLACK = 64;
+
+// The window: in_pos is the next byte not yet taken into a token, in_end the
+// end of the bytes read so far. *in_end is a NUL, so a run of bytes of any
+// class but NUL stops there by itself; a NUL at in_end is the end of what is
+// read, one before it is data.
 extern const unsigned char* in_pos;
 extern const unsigned char* in_end;
-
-int refill_input();  // reads blocks until one yields a character; -1 at the end
-int end_input();     // marks the stream ended for good; returns -1
+// in_pos beyond this means the window needs topping up; it is in_end once
+// the stream has ended, which in_pos never passes.
+extern const unsigned char* refill_mark;
 
 // Starts reading an open file descriptor from its current position.
 void open_input(int fd);
@@ -24,30 +40,17 @@ void open_input_memory(const char* data, std::size_t size);
 // True when the stream ended because a read failed rather than at its end.
 bool input_failed();
 
-constexpr int BLOCK_EMPTY = -2;
+// Moves the unread bytes to the front of the block and reads behind them
+// until the window is full or the stream has ended. Kept out of line: it
+// runs once a block.
+void fill_window();
 
-// The next character of the current block, -1 at a Ctrl-Z, or BLOCK_EMPTY.
-inline int take_from_block() {
-  while (in_pos != in_end) {
-    unsigned char c = *in_pos++;
-    if (c > 0x1A) return c;  // the common case: one test
-    if (c == '\r') continue;
-    if (c == 0x1A) return end_input();
-    return c;
-  }
-  return BLOCK_EMPTY;
+// Makes sure the window holds INPUT_WINDOW bytes or the rest of the stream.
+inline void top_up_window() {
+  if (in_pos > refill_mark) fill_window();
 }
 
-// The next character of the stream, or -1 once it has ended.
-inline int read_char() {
-  int c = take_from_block();
-  return c != BLOCK_EMPTY ? c : refill_input();
-}
-
-// Gives back the character read last, so that the next read_char returns it
-// again. The byte is still in the block: it was just read from there.
-inline void unread_char(int c) {
-  if (c >= 0) --in_pos;
-}
+// True when in_end is the end of the stream: nothing more will be read.
+inline bool at_stream_end() { return refill_mark == in_end; }
 
 }  // namespace pakto

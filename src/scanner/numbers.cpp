@@ -8,109 +8,104 @@ namespace pakto {
 
 namespace {
 
-void make_room(const char* message) {
-  if (token_len >= MAX_TOKEN_LEN) fatal("%s", message);
-}
+// A literal being scanned: where it begins, and the next byte to look at.
+struct literal {
+  byte_ptr start;
+  byte_ptr p;
 
-// Takes lookahead into the literal, which must still have room for it.
-void take(const char* message = "number too long") {
-  make_room(message);
-  save_and_read();
-}
+  unsigned char next() const { return *p; }
+  // Takes the next byte, for which the literal must still have room.
+  void take(const char* message = "number too long") {
+    if (p - start >= MAX_TOKEN_LEN) fatal("%s", message);
+    ++p;
+  }
+};
 
-bool is_exponent_letter(int c) { return c == 'e' || c == 'E'; }
-bool is_sign(int c) { return c == '+' || c == '-'; }
+bool is_exponent_letter(unsigned char c) { return c == 'e' || c == 'E'; }
+bool is_sign(unsigned char c) { return c == '+' || c == '-'; }
+
+void scan_digits(literal& lit) {
+  while (is_digit(lit.next())) lit.take();
+}
 
 // A "." behind the integer digits. It begins a fraction only when a digit
 // follows; otherwise the literal ends before it, and the "." and the byte
 // behind it are left for the next tokens (".." of a range, "." of a field).
 // Returns false when the literal ended there.
-bool scan_fraction() {
-  if (lookahead != '.') return true;
-  int behind = read_char();
-  if (!is_digit(behind)) {
-    unread_char(behind);
-    lookahead = '.';
-    return false;
-  }
-  make_room("number too long");
-  save('.');
-  lookahead = behind;
-  scan_digits();
+bool scan_fraction(literal& lit) {
+  if (lit.next() != '.') return true;
+  if (!is_digit(lit.p[1])) return false;
+  lit.take();
+  scan_digits(lit);
   return true;
 }
 
-void scan_sign_and_digits() {
-  if (is_sign(lookahead)) take();
-  scan_digits();
+void scan_sign_and_digits(literal& lit) {
+  if (is_sign(lit.next())) lit.take();
+  scan_digits(lit);
 }
 
-bool is_letter_suffix(char c) {
+bool is_letter_suffix(unsigned char c) {
   return c == 'B' || c == 'b' || c == 'C' || c == 'c';
 }
 
-token_kind scan_modula_number() {
+byte_ptr scan_pascal_number(literal lit) {
+  scan_digits(lit);
+  if (!scan_fraction(lit) || !is_exponent_letter(lit.next())) return lit.p;
+  lit.take();
+  scan_sign_and_digits(lit);
+  return lit.p;
+}
+
+byte_ptr scan_modula_number(literal lit) {
   int exponent_letters = 0;
   int hex_letters = 0;
-  scan_hex_digits(exponent_letters, hex_letters);
-  if (lookahead == 'H' || lookahead == 'h') {
-    take();
-    return TOK_NUMBER;
+  for (; is_hex_digit(lit.next()); lit.take()) {
+    if (is_exponent_letter(lit.next()))
+      ++exponent_letters;
+    else if (!is_digit(lit.next()))
+      ++hex_letters;
+  }
+  if (lit.next() == 'H' || lit.next() == 'h') {
+    lit.take();
+    return lit.p;
   }
   if (hex_letters != 0) {
-    if (hex_letters == 1 && is_letter_suffix(token_text[token_len - 1]))
-      return TOK_NUMBER;
-    token_text[token_len] = '\0';
-    fatal("Invalid numeric format /%s/ ('H' expected)", token_text);
+    if (hex_letters == 1 && is_letter_suffix(lit.p[-1])) return lit.p;
+    fatal("Invalid numeric format /%.*s/ ('H' expected)",
+          static_cast<int>(lit.p - lit.start),
+          reinterpret_cast<const char*>(lit.start));
   }
   if (exponent_letters == 0) {
-    if (!scan_fraction()) return TOK_NUMBER;
-    if (!is_exponent_letter(lookahead)) return TOK_NUMBER;
-    take();
+    if (!scan_fraction(lit) || !is_exponent_letter(lit.next())) return lit.p;
+    lit.take();
   }
-  scan_sign_and_digits();
-  return TOK_NUMBER;
+  scan_sign_and_digits(lit);
+  return lit.p;
+}
+
+// The hex digits behind the "$" at `dollar` of a literal that begins at
+// start.
+byte_ptr scan_hex_behind(byte_ptr start, byte_ptr dollar) {
+  literal lit{start, dollar + 1};
+  while (is_hex_digit(lit.next())) lit.take("hex number too long");
+  return lit.p;
 }
 
 }  // namespace
 
-int scan_digits() {
-  int count = 0;
-  for (; is_digit(lookahead); ++count) take();
-  return count;
+byte_ptr scan_number(byte_ptr start) {
+  literal lit{start, start};
+  return modula_mode ? scan_modula_number(lit) : scan_pascal_number(lit);
 }
 
-int scan_hex_digits(int& exponent_letters, int& hex_letters) {
-  exponent_letters = 0;
-  hex_letters = 0;
-  int count = 0;
-  for (; is_hex_digit(lookahead); ++count) {
-    if (is_exponent_letter(lookahead))
-      ++exponent_letters;
-    else if (!is_digit(lookahead))
-      ++hex_letters;
-    take();
-  }
-  return count;
-}
+byte_ptr scan_dollar_hex(byte_ptr start) { return scan_hex_behind(start, start); }
 
-token_kind scan_dollar_hex() {
-  save_and_read();
-  while (is_hex_digit(lookahead)) take("hex number too long");
-  return TOK_NUMBER;
-}
-
-token_kind scan_pascal_number() {
-  scan_digits();
-  if (!scan_fraction()) return TOK_NUMBER;
-  if (!is_exponent_letter(lookahead)) return TOK_NUMBER;
-  take();
-  scan_sign_and_digits();
-  return TOK_NUMBER;
-}
-
-token_kind scan_number() {
-  return modula_mode ? scan_modula_number() : scan_pascal_number();
+byte_ptr scan_char_code(byte_ptr start) {
+  if (start[1] == '$') return scan_hex_behind(start, start + 1);
+  literal lit{start, start + 1};
+  scan_digits(lit);
+  return lit.p;
 }
 
 }  // namespace pakto

@@ -27,17 +27,17 @@ enum token_kind : int16_t {
   TOK_EOF = 13,               // end of input
 };
 
-constexpr int TOKEN_CAPACITY = 1024;             // token_text, NUL included
-constexpr int MAX_TOKEN_LEN = TOKEN_CAPACITY - 1;
+constexpr int MAX_TOKEN_LEN = 1023;  // longest token text
 
-// The current token. Its length is carried beside it: comments, string
-// literals and one-character symbols may hold NUL bytes. The text is also
-// NUL-terminated for convenience.
-extern char token_text[TOKEN_CAPACITY];
+// The current token, as bytes of the input window: valid until the next
+// call of next_token. Its length is carried beside it: comments, string
+// literals and one-character symbols may hold NUL bytes. The text is not
+// NUL-terminated. Readers may load up to 16 bytes from token_text whatever
+// its length; the window has room for that.
+extern const char* token_text;
 extern int token_len;
 
 // Scanner state between calls; the formatting pass sets it up per stream.
-extern int lookahead;            // next character not yet in a token, or -1
 extern int16_t comment_state;    // which comment is open, if any:
 constexpr int16_t NO_COMMENT = 0;
 constexpr int16_t BRACE_COMMENT = 1;   // { }
@@ -46,8 +46,8 @@ extern int16_t newline_seen;     // a newline was read since the last token
 extern uint32_t line_no;         // input line being read, from 1
 
 // Puts the scanner into its state at the start of a stream (line 1, no
-// comment open, at the start of a line) and reads the stream's first
-// character. The formatting pass calls it once per stream.
+// comment open, at the start of a line). The formatting pass calls it once
+// per stream, after the input is opened.
 void begin_stream();
 
 // Returns the next token's kind; its text is left in token_text.
@@ -61,22 +61,25 @@ token_kind next_token();
 struct fatal_stop {};  // thrown instead of exiting, in the fuzz build only
 #endif
 
-// The scanners behind next_token. Each appends to token_text from token_len
-// on, leaves lookahead on the first character after what it took, and keeps
-// the text within MAX_TOKEN_LEN.
-token_kind scan_word();
-// One comment piece; body_start is where the text behind the opener begins
-// (2 behind "(*", else 0), so that "(*)" does not close.
-token_kind scan_comment(int body_start);
-token_kind scan_string();
-token_kind scan_number();
-token_kind scan_pascal_number();
-token_kind scan_dollar_hex();
-int scan_digits();
-int scan_hex_digits(int& exponent_letters, int& hex_letters);
+// The scanners behind next_token. Each is handed the first byte of its
+// token in the input window (`start`), scans on from `from`, and returns the
+// position behind the token; the text is the bytes between. Each keeps the
+// text within MAX_TOKEN_LEN or stops the run.
+using byte_ptr = const unsigned char*;
+byte_ptr scan_word(byte_ptr start);
+// One comment piece; `from` is where the text behind the opener begins, so
+// that "(*)" does not close. Sets comment_state when the comment closes and
+// leaves the piece's kind in *kind.
+byte_ptr scan_comment(byte_ptr start, byte_ptr from, token_kind* kind);
+byte_ptr scan_string(byte_ptr start);
+byte_ptr scan_number(byte_ptr start);
+// A character code behind "#" (Pascal mode): "#13", "#$1B".
+byte_ptr scan_char_code(byte_ptr start);
+byte_ptr scan_dollar_hex(byte_ptr start);
 
-// Character classes, by table: the scanner asks them for every byte.
-enum : uint16_t {
+// Character classes, by table: the scanner asks them for every byte it
+// looks at one at a time.
+enum : uint8_t {
   CC_SPACE = 1 << 0,        // 0x09..0x0D and blank
   CC_LETTER = 1 << 1,       // A-Z a-z
   CC_DIGIT = 1 << 2,        // 0-9
@@ -84,26 +87,17 @@ enum : uint16_t {
   CC_WORD = 1 << 4,         // letter, digit or "_": continues an identifier
   CC_WORD_START = 1 << 5,   // letter or "_": begins an identifier
   CC_LEAD = 1 << 6,         // Shift-JIS lead byte: 0x81..0x9F, 0xE0..0xFC
-  CC_BLANK = 1 << 7,        // white space but the newline (and the dropped CR)
-  // Bytes that end a run of plain content, one class per context: the
-  // closer, the newline, the bytes the reader must see (CR, Ctrl-Z) and,
-  // where trail bytes matter, the Shift-JIS lead bytes.
-  CC_STOP_BRACE = 1 << 8,       // inside { }
-  CC_STOP_PAREN = 1 << 9,       // inside (* *)
-  CC_STOP_APOSTROPHE = 1 << 10, // inside ' '
-  CC_STOP_QUOTE = 1 << 11,      // inside " "
+  CC_BLANK = 1 << 7,        // white space but the newline
 };
-// Indexed by character + 1, so that end of input (-1) has an entry of its
-// own, in no class.
-extern const std::array<uint16_t, 257> char_class;
+extern const std::array<uint8_t, 256> char_class;
 
-inline bool has_class(int c, uint16_t cls) {
-  return (char_class[static_cast<unsigned>(c + 1)] & cls) != 0;
+inline bool has_class(unsigned char c, uint8_t cls) {
+  return (char_class[c] & cls) != 0;
 }
-inline bool is_space(int c) { return has_class(c, CC_SPACE); }
-inline bool is_letter(int c) { return has_class(c, CC_LETTER); }
-inline bool is_digit(int c) { return has_class(c, CC_DIGIT); }
-inline bool is_hex_digit(int c) { return has_class(c, CC_HEX); }
-inline bool is_lead_byte(int c) { return has_class(c, CC_LEAD); }
+inline bool is_space(unsigned char c) { return has_class(c, CC_SPACE); }
+inline bool is_letter(unsigned char c) { return has_class(c, CC_LETTER); }
+inline bool is_digit(unsigned char c) { return has_class(c, CC_DIGIT); }
+inline bool is_hex_digit(unsigned char c) { return has_class(c, CC_HEX); }
+inline bool is_lead_byte(unsigned char c) { return has_class(c, CC_LEAD); }
 
 }  // namespace pakto
