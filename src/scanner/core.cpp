@@ -26,10 +26,9 @@ void set_token(byte_ptr start, byte_ptr end) {
   in_pos = end;
 }
 
-// Skips white space, reading on through the end of the window. Returns true
-// when a newline gave a blank-line token.
-bool skip_white_space() {
-  byte_ptr p = in_pos;
+// Skips white space from p on, reading on through the end of the window.
+// Returns true when a newline gave a blank-line token.
+bool skip_white_space_from(byte_ptr p) {
   for (;;) {
     unsigned char c = *p;
     if (c == '\n') {
@@ -52,6 +51,18 @@ bool skip_white_space() {
   }
   in_pos = p;
   return false;
+}
+
+// Skips the white space before a token. A single blank between two tokens
+// is the most common case by far, and is taken without a guess.
+bool skip_white_space() {
+  byte_ptr p = in_pos;
+  p += *p == ' ';
+  if (!has_class(*p, CC_SPACE_OR_NUL)) {
+    in_pos = p;
+    return false;
+  }
+  return skip_white_space_from(p);
 }
 
 // A symbol of one character, or of two when `second` follows it.
