@@ -120,3 +120,43 @@ TEST(ScannerCore, WordsAreWholeAcrossBlocksAndCarriageReturns) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace pakto_test;
+
+// The reader hands the scanner whole tokens whatever the reads return: a
+// token that spans two reads, white space longer than any read, reads that
+// are all carriage returns, a Ctrl-Z far into the stream, a token at the
+// limit of its length ending the stream.
+TEST(ScannerCore, TokensAreWholeWhereverTheReadsEnd) {
+  const std::size_t read_size = 64 * 1024;
+  const std::string word(1023, 'w');
+  const std::string body(1000, 'c');
+  struct window_case {
+    std::string input;
+    tokens expected;
+  };
+  const std::vector<window_case> cases = {
+      {std::string(read_size - 500, ' ') + "{" + body + "}x",
+       {"LEAD_COMMENT {" + body + "}", "WORD x"}},
+      {std::string(read_size - 3, ' ') + "'" + body + "'",
+       {"STRING '" + body + "'"}},
+      {std::string(read_size - 7, ' ') + word, {"WORD " + word}},
+      {std::string(3 * read_size + 5, ' ') + "a\n" + std::string(read_size, '\n') + "b",
+       {"WORD a", "WORD b"}},
+      {"a" + std::string(2 * read_size, '\r') + "b", {"WORD ab"}},
+      {std::string(read_size + 9, ' ') + "z\x1A" + "ignored", {"WORD z"}},
+      {std::string(read_size - 1, ' ') + "(*)" + body + "*)",
+       {"LEAD_COMMENT (*)" + body + "*)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "input of " << c.input.size() << " bytes");
+    EXPECT_EQ(scan_all_from_file(c.input), c.expected);
+    EXPECT_EQ(scan_all(c.input), c.expected);
+  }
+  EXPECT_EXIT(scan_all_from_file(std::string(read_size - 7, '\n') + word + "w"),
+              testing::ExitedWithCode(1), "^pakto: string too long at #65530\n$");
+}
+
+}  // namespace
