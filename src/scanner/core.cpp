@@ -38,7 +38,7 @@ bool skip_white_space_from(byte_ptr p) {
         return true;
       }
       newline_seen = 1;
-      ++p;
+      p = skip_blanks_and_tabs(p + 1);  // the indentation of the next line
     } else if (has_class(c, CC_BLANK)) {
       p = skip_blanks_and_tabs(p + 1);
     } else if (c == 0 && p == in_end && !at_stream_end()) {
