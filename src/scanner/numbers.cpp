@@ -24,8 +24,12 @@ struct literal {
 bool is_exponent_letter(unsigned char c) { return c == 'e' || c == 'E'; }
 bool is_sign(unsigned char c) { return c == '+' || c == '-'; }
 
+// A run of digits, in one step: the literal has room for it when its last
+// digit fits.
 void scan_digits(literal& lit) {
-  while (is_digit(lit.next())) lit.take();
+  byte_ptr end = skip_digits(lit.p);
+  if (end - lit.start > MAX_TOKEN_LEN) fatal("number too long");
+  lit.p = end;
 }
 
 // A "." behind the integer digits. It begins a fraction only when a digit

@@ -57,6 +57,21 @@ inline byte_ptr skip_word_bytes(byte_ptr p) {
 #endif
 }
 
+// The first byte from p that is not a decimal digit.
+inline byte_ptr skip_digits(byte_ptr p) {
+#ifdef __SSE2__
+  for (;; p += 16) {
+    const __m128i from_zero = _mm_sub_epi8(load16(p), _mm_set1_epi8('0'));
+    unsigned digit = mask_of(_mm_cmpeq_epi8(
+        _mm_min_epu8(from_zero, _mm_set1_epi8(9)), from_zero));
+    if (first_stop(p, ~digit & 0xFFFFu)) return p;
+  }
+#else
+  while (is_digit(*p)) ++p;
+  return p;
+#endif
+}
+
 // The first byte from p that is neither a blank nor a tab.
 inline byte_ptr skip_blanks_and_tabs(byte_ptr p) {
 #ifdef __SSE2__
