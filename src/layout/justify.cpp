@@ -136,6 +136,130 @@ int run_pass(justified_line& line, const band& admitted) {
   return kept;
 }
 
+// Lines without tabs, in closed form. Write a code as 10 * q + r, 0 <= r < 10;
+// after b blanks it is 10 * (q + b) + r. The band after j moves admits codes
+// from max(9 - j, 0) up to, not including, 10 * (j + 1), so it admits a
+// separator exactly when j has reached the separator's entry band (9 - r
+// for q = 0, else q) and q + b <= j. Every blank adds one column, so each
+// pass gives a blank to every admitted separator until the target is met,
+// and a band ends when its separators have all reached q + b = j + 1. Band
+// j therefore runs: one pass over every separator that has entered, j more
+// passes over the newcomers with q = 0 (those had no blank yet), and one
+// pass that places nothing. Counting the separators by code is enough to
+// tell the band and pass where the target is met; one walk then hands every
+// separator its blanks. Only the codes the formatting pass uses are
+// counted; a line with any other code takes the passes.
+constexpr int PLAIN_CODES = 11;  // codes 0 to 10
+
+int entry_band(int code) { return code < 10 ? 9 - code : 1; }
+
+// Where the passes end: in band `band`, at its pass number `pass` (1 for
+// the pass over every entered separator), which reaches only the first
+// `reached` separators it admits, in the direction of the passes.
+struct pass_plan {
+  int band;
+  int pass;
+  int reached;
+};
+
+// Follows the bands for separators counted by code, `deficit` columns short
+// of the target; returns the number of passes and leaves in `deficit` what
+// is still missing when the band can move no further.
+int plan_passes(const int* code_count, int& deficit, pass_plan& plan) {
+  int entered = 0;
+  int passes = 0;
+  for (int j = 0;; ++j) {
+    int fresh = j < 10 ? code_count[9 - j] : 0;  // newcomers with q = 0
+    entered += fresh + (j == 1 ? code_count[10] : 0);
+    ++passes;
+    if (entered > 0) {
+      if (deficit <= entered) {
+        plan = {j, 1, deficit};
+        deficit = 0;
+        return passes;
+      }
+      deficit -= entered;
+      if (deficit <= j * fresh) {
+        int full = (deficit - 1) / fresh;  // full passes after the first
+        plan = {j, 2 + full, deficit - full * fresh};
+        deficit = 0;
+        return passes + full + 1;
+      }
+      deficit -= j * fresh;
+      passes += fresh > 0 ? j + 1 : 1;  // the last one placed nothing
+    }
+    if (j >= 9 && j + 1 >= right_limit) {
+      // The band cannot move on: every separator keeps what band j gave.
+      plan = {j, j + 2, 0};
+      return passes;
+    }
+  }
+}
+
+// What a plan gives the separators of each code: `blanks`, and one more to
+// those of them the last pass admits, while it reaches them.
+struct blanks_by_code {
+  int blanks[PLAIN_CODES];
+  int in_last_pass[PLAIN_CODES];
+};
+
+void tabulate_blanks(const pass_plan& plan, blanks_by_code& table) {
+  for (int code = 0; code < PLAIN_CODES; ++code) {
+    int entry = entry_band(code);
+    bool newcomer = code < 10 && entry == plan.band;
+    if (entry > plan.band) {
+      table.blanks[code] = 0;
+      table.in_last_pass[code] = 0;
+    } else if (newcomer) {
+      table.blanks[code] = plan.pass - 1;
+      table.in_last_pass[code] = 1;
+    } else {
+      table.blanks[code] = plan.band - code / 10 + (plan.pass >= 2);
+      table.in_last_pass[code] = plan.pass == 1;
+    }
+  }
+}
+
+// Widens the separators as the table says, walking in the direction of the
+// passes so that the last one reaches the right separators. Without
+// branches on the codes, which follow no pattern a processor could predict.
+template <bool left_to_right>
+void hand_out_blanks(int16_t* codes, int count, const blanks_by_code& table,
+                     int reached) {
+  int met = 0;  // separators the last pass admitted so far
+  for (int i = 0; i < count; ++i) {
+    int k = left_to_right ? i : count - 1 - i;
+    int code = codes[k];
+    int admitted = table.in_last_pass[code];
+    int last = admitted & (met < reached);
+    met += admitted;
+    codes[k] = static_cast<int16_t>(code + 10 * (table.blanks[code] + last));
+  }
+}
+
+// Justifies a line without tabs that holds separators; returns the number
+// of passes, or -1 for a code the count does not cover.
+int justify_plain(int16_t* codes, int count, int& width, int target,
+                  int direction) {
+  int code_count[PLAIN_CODES] = {};
+  for (int k = 0; k < count; ++k) {
+    int code = codes[k];
+    if (code >= PLAIN_CODES) return -1;
+    ++code_count[code];
+  }
+  int deficit = target - width;
+  pass_plan plan;
+  int passes = plan_passes(code_count, deficit, plan);
+  blanks_by_code table;
+  tabulate_blanks(plan, table);
+  if (direction == 0)
+    hand_out_blanks<true>(codes, count, table, plan.reached);
+  else
+    hand_out_blanks<false>(codes, count, table, plan.reached);
+  width = target - deficit;
+  return passes;
+}
+
 bool admits_all(const justified_line& line, const band& admitted) {
   for (int k = 0; k < line.count; ++k)
     if (!admitted.admits(line.codes[k])) return false;
@@ -148,6 +272,10 @@ int justify_separators(const char* bytes, int len, const int* separators,
                        int16_t* codes, int count, int& width, int target,
                        int direction) {
   bool has_tabs = std::memchr(bytes, '\t', static_cast<std::size_t>(len)) != nullptr;
+  if (!has_tabs && count > 0 && width < target) {
+    int passes = justify_plain(codes, count, width, target, direction);
+    if (passes >= 0) return passes;
+  }
   justified_line line{bytes, len, separators, codes, count, target, has_tabs, width};
   if (has_tabs) map_tabs(line);
   band admitted;

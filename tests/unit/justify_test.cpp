@@ -123,12 +123,15 @@ int reference_width(const std::string& bytes, const std::vector<int16_t>& codes)
   return width;
 }
 
-void reference_justify(const std::string& bytes, std::vector<int16_t>& codes,
-                       int target, int direction) {
+// Returns the number of passes.
+int reference_justify(const std::string& bytes, std::vector<int16_t>& codes,
+                      int target, int direction) {
   int width = reference_width(bytes, codes);
   int floor = 9, ceiling = 10;
+  int passes = 0;
   const int n = static_cast<int>(bytes.size());
   while (width < target) {
+    ++passes;
     int kept = 0;
     for (int step = 0; step < n; ++step) {
       int i = direction == 0 ? step : n - 1 - step;
@@ -154,6 +157,7 @@ void reference_justify(const std::string& bytes, std::vector<int16_t>& codes,
       ceiling += 10;
     }
   }
+  return passes;
 }
 
 TEST(Justify, LinesWithTabsMatchTheRuleAsWritten) {
@@ -190,6 +194,46 @@ TEST(Justify, LinesWithTabsMatchTheRuleAsWritten) {
     ASSERT_EQ(codes, expected) << "round " << round;
   }
   pakto::tab_stop = 8;
+}
+
+// Lines without tabs take their blanks without running the passes; the
+// codes and the pass count must still be the rule's. Codes beyond the
+// formatting pass's own, right limits below the target and targets out of
+// reach exercise every way the passes end.
+TEST(Justify, LinesWithoutTabsMatchTheRuleAsWritten) {
+  unsigned seed = 2024;
+  auto next = [&seed](unsigned bound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % bound;
+  };
+  const int16_t kinds[] = {0, 1, 4, 8, 9, 10, 9, 8, 10, 3, 15, 20, 37, 100, 170};
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes;
+    std::vector<int16_t> codes;
+    int pieces = 1 + static_cast<int>(next(25));
+    int kind_range = round % 3 == 0 ? 15 : 6;  // mostly the formatting pass's codes
+    for (int p = 0; p < pieces; ++p) {
+      if (p > 0) {
+        bytes += ' ';
+        codes.push_back(kinds[next(static_cast<unsigned>(kind_range))]);
+      }
+      int len = 1 + static_cast<int>(next(7));
+      bytes.append(static_cast<std::size_t>(len), 'x');
+      codes.insert(codes.end(), static_cast<std::size_t>(len), pakto::SP_TEXT);
+    }
+    int width = reference_width(bytes, codes);
+    int target = width + static_cast<int>(next(round % 5 == 0 ? 300 : 40));
+    int limit = round % 4 == 0 ? 1 + static_cast<int>(next(30)) : target;
+    int direction = static_cast<int>(next(2));
+    std::vector<int16_t> expected = codes;
+    pakto::right_limit = static_cast<int16_t>(limit);
+    int expected_passes = reference_justify(bytes, expected, target, direction);
+    int passes = pakto::justify(bytes.data(), codes.data(),
+                                static_cast<int>(bytes.size()), target, direction);
+    pakto::right_limit = 78;
+    ASSERT_EQ(codes, expected) << "round " << round;
+    ASSERT_EQ(passes, expected_passes) << "round " << round;
+  }
 }
 
 // Found by fuzzing: at a right limit of 512 a line whose last token holds a
