@@ -20,14 +20,17 @@ constexpr int COPY_SLACK = 16;
 char line_buf[LINE_CAPACITY + COPY_SLACK];
 int line_len = 0;
 int line_col = 0;     // display width of the open line
-int last_break = -1;  // latest separator; 0 or -1: the line holds none
 int separators[LINE_CAPACITY];
 int16_t separator_codes[LINE_CAPACITY];
 int separator_count = 0;
 
-// What a break needs to know without measuring the line again.
-int break_col = 0;           // width of the line before its latest separator
-bool rest_has_tab = false;   // a tab stands behind the latest separator
+// Where the first and the latest tab of the open line stand. Only comments
+// and string literals hold tabs, so the common path never looks for them:
+// a line without tabs measures one column a byte, and a break needs no
+// measuring then.
+constexpr int NO_TAB = LINE_CAPACITY;
+int first_tab = NO_TAB;
+int last_tab = -1;
 
 bool is_white(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -39,9 +42,9 @@ int blanks_of(int16_t code) {
 void reset_line() {
   line_len = 0;
   line_col = 0;
-  last_break = -1;
   separator_count = 0;
-  rest_has_tab = false;
+  first_tab = NO_TAB;
+  last_tab = -1;
 }
 
 void print_line_slowly(int n, int count) {
@@ -110,8 +113,9 @@ void output_broken_line(int n, int count, int width) {
     width = measure(line_buf, n, separators, separator_codes, count);
   }
   if (width < right_limit && count > 0)
-    justify_separators(line_buf, n, separators, separator_codes, count, width,
-                       right_limit, pad_from_right);
+    justify_separators_known_tabs(line_buf, n, separators, separator_codes,
+                                  count, first_tab < n, width, right_limit,
+                                  pad_from_right);
   pad_from_right = static_cast<int16_t>(1 - pad_from_right);
   print_line(n, count, width);
 }
@@ -121,35 +125,44 @@ void output_broken_line(int n, int count, int width) {
 // line: it runs once an output line, put_separator once a token.
 __attribute__((noinline)) void break_line() {
   while (line_col >= right_limit) {
-    bool at_separator = last_break > 0;
-    int rest_start = line_len, rest_width = 0;
-    if (at_separator) {
-      rest_start = last_break + 1;
-      rest_width = line_col - break_col - blanks_of(separator_codes[separator_count - 1]);
-      output_broken_line(last_break, separator_count - 1, break_col);
+    int rest_start = line_len;
+    if (separator_count > 0) {
+      int at = separators[separator_count - 1];
+      rest_start = at + 1;
+      // The rest holds no separator; without a tab it is one column a byte.
+      int before = last_tab > at
+                       ? measure(line_buf, at, separators, separator_codes,
+                                 separator_count - 1)
+                       : line_col - blanks_of(separator_codes[separator_count - 1]) -
+                             (line_len - rest_start);
+      output_broken_line(at, separator_count - 1, before);
     } else {
       output_broken_line(line_len, separator_count, line_col);
     }
     int rest = line_len - rest_start;
     std::memmove(line_buf, line_buf + rest_start, static_cast<std::size_t>(rest));
     line_len = rest;
-    // Tab stops count from the new first column.
-    line_col = rest_has_tab ? measure(line_buf, rest, nullptr, nullptr, 0)
-                            : rest_width;
     separator_count = 0;
-    last_break = 0;
+    if (last_tab < rest_start) {
+      first_tab = NO_TAB;
+      last_tab = -1;
+      line_col = rest;
+      continue;
+    }
+    // Tab stops count from the new first column.
+    last_tab -= rest_start;
+    first_tab = 0;
+    while (line_buf[first_tab] != '\t') ++first_tab;
+    line_col = measure(line_buf, rest, nullptr, nullptr, 0);
   }
 }
 
 void put_separator(int16_t code) {
   if (line_col > right_limit) break_line();
-  last_break = line_len;
   if (line_len <= 0) return;  // no separator at the start of a line
   line_buf[line_len] = ' ';
   separators[separator_count] = line_len;
   separator_codes[separator_count++] = code;
-  break_col = line_col;
-  rest_has_tab = false;
   ++line_len;
   line_col += blanks_of(code);
 }
@@ -164,14 +177,22 @@ void put_newline() {
 // Appends text without newlines; a tab moves to the next tab stop.
 void append_text(const char* text, int len) {
   std::memcpy(line_buf + line_len, text, static_cast<std::size_t>(len));
-  if (std::memchr(text, '\t', static_cast<std::size_t>(len)) == nullptr) {
+  const char* tab =
+      static_cast<const char*>(std::memchr(text, '\t', static_cast<std::size_t>(len)));
+  if (tab == nullptr) {
     line_len += len;
     line_col += len;
     return;
   }
-  rest_has_tab = true;
-  for (int i = 0; i < len; ++i, ++line_len)
-    line_col = text[i] == '\t' ? (line_col / tab_stop + 1) * tab_stop : line_col + 1;
+  first_tab = std::min(first_tab, line_len + static_cast<int>(tab - text));
+  for (int i = 0; i < len; ++i, ++line_len) {
+    if (text[i] == '\t') {
+      last_tab = line_len;
+      line_col = (line_col / tab_stop + 1) * tab_stop;
+    } else {
+      ++line_col;
+    }
+  }
 }
 
 void put_text(const char* text, int len) {

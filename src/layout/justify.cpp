@@ -271,7 +271,16 @@ bool admits_all(const justified_line& line, const band& admitted) {
 int justify_separators(const char* bytes, int len, const int* separators,
                        int16_t* codes, int count, int& width, int target,
                        int direction) {
-  bool has_tabs = std::memchr(bytes, '\t', static_cast<std::size_t>(len)) != nullptr;
+  bool has_tabs =
+      len > 0 && std::memchr(bytes, '\t', static_cast<std::size_t>(len)) != nullptr;
+  return justify_separators_known_tabs(bytes, len, separators, codes, count,
+                                       has_tabs, width, target, direction);
+}
+
+int justify_separators_known_tabs(const char* bytes, int len,
+                                  const int* separators, int16_t* codes,
+                                  int count, bool has_tabs, int& width,
+                                  int target, int direction) {
   if (!has_tabs && count > 0 && width < target) {
     int passes = justify_plain(codes, count, width, target, direction);
     if (passes >= 0) return passes;

@@ -65,6 +65,11 @@ int justify(const char* line, int16_t* codes, int len, int target,
 int justify_separators(const char* line, int len, const int* separators,
                        int16_t* codes, int count, int& width, int target,
                        int direction);
+// The same for a caller that knows whether the line holds a tab.
+int justify_separators_known_tabs(const char* line, int len,
+                                  const int* separators, int16_t* codes,
+                                  int count, bool has_tabs, int& width,
+                                  int target, int direction);
 
 // Standard output, through one block buffer. A failed write is remembered,
 // not reported: flush_output tells whether everything written so far has

@@ -107,6 +107,16 @@ TEST(Filler, TabsAreMeasuredFromTheLineStart) {
   EXPECT_EQ(lines(lay_out(s, 12)), "xxxxxxxxxx|{ab\tc};|");
 }
 
+TEST(Filler, BrokenLineWithTabsBehindItsSeparatorsIsJustifiedByTheTabRule) {
+  pakto::tab_stop = 8;
+  // 18 columns before the break; the first tab swallows the blanks that
+  // would move it, so they go to the other separators.
+  token_stream s = {{NO_SEPARATOR, "a"}, {1, "{\t}"}, {8, "{\t}"}, {1, "a"},
+                    {10, std::string(20, 'z')}};
+  EXPECT_EQ(lines(lay_out(s, 20)),
+            "a  {\t}     {\t}  a|" + std::string(20, 'z') + "|");
+}
+
 TEST(Filler, TokenThatWouldOverflowTheLineEndsItFirst) {
   // Glued tokens (no separators) can outgrow any right limit; the line is
   // ended before a token that would not fit, and no byte is lost.
