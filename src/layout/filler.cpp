@@ -47,18 +47,6 @@ void reset_line() {
   last_tab = -1;
 }
 
-void print_line_slowly(int n, int count) {
-  int from = 0;
-  for (int k = 0; k < count; ++k) {
-    int at = separators[k];
-    write_output(line_buf + from, static_cast<std::size_t>(at - from));
-    write_blanks(blanks_of(separator_codes[k]));
-    from = at + 1;
-  }
-  write_output(line_buf + from, static_cast<std::size_t>(n - from));
-  write_newline();
-}
-
 // Copies a run that is usually short in a fixed number of bytes; both ends
 // have room for that many.
 void copy_run(char* to, const char* from, int len) {
@@ -75,32 +63,61 @@ void fill_blanks(char* to, int count) {
     std::memset(to, ' ', static_cast<std::size_t>(count));
 }
 
-// Prints the first n positions of the open line, holding `count`
-// separators and `width` columns wide: text as itself, a separator as
-// code / 10 blanks; then a newline. The line goes straight into the output
-// block: it prints at most n + width bytes, since every blank is a column.
-void print_line(int n, int count, int width) {
-  std::size_t size = static_cast<std::size_t>(n + width + 1);
-  char* out = reserve_output(size + COPY_SLACK + 8);
-  if (out == nullptr) {
-    print_line_slowly(n, count);
-    return;
-  }
-  char* p = out;
+template <typename blanks_rule>
+void print_runs_slowly(int n, int count, blanks_rule& blanks) {
   int from = 0;
   for (int k = 0; k < count; ++k) {
     int at = separators[k];
-    copy_run(p, line_buf + from, at - from);
-    p += at - from;
-    int blanks = blanks_of(separator_codes[k]);
-    fill_blanks(p, blanks);
-    p += blanks;
+    write_output(line_buf + from, static_cast<std::size_t>(at - from));
+    write_blanks(blanks(separator_codes[k]));
     from = at + 1;
   }
-  copy_run(p, line_buf + from, n - from);
-  p += n - from;
+  write_output(line_buf + from, static_cast<std::size_t>(n - from));
+  write_newline();
+}
+
+// Prints the first n positions of the open line, holding `count`
+// separators and `width` columns wide: text as itself, each separator as
+// the blanks the rule gives its code, asked from left to right; then a
+// newline. The line goes straight into the output block: it prints at most
+// n + width bytes, since every blank is a column.
+template <typename blanks_rule>
+void print_runs(int n, int count, int width, blanks_rule blanks) {
+  std::size_t size = static_cast<std::size_t>(n + width + 1);
+  char* out = reserve_output(size + COPY_SLACK + 8);
+  if (out == nullptr) {
+    print_runs_slowly(n, count, blanks);
+    return;
+  }
+  char* p = out;
+  const char* from = line_buf;
+  for (int k = 0; k < count; ++k) {
+    const char* at = line_buf + separators[k];
+    copy_run(p, from, static_cast<int>(at - from));
+    p += at - from;
+    int taken = blanks(separator_codes[k]);
+    fill_blanks(p, taken);
+    p += taken;
+    from = at + 1;
+  }
+  const char* end = line_buf + n;
+  copy_run(p, from, static_cast<int>(end - from));
+  p += end - from;
   *p++ = '\n';
   commit_output(static_cast<std::size_t>(p - out));
+}
+
+// A separator as code / 10 blanks.
+void print_line(int n, int count, int width) {
+  print_runs(n, count, width, [](int16_t code) { return blanks_of(code); });
+}
+
+// The separators as the justification gives them, their codes untouched.
+void print_justified_line(int n, int count, int width,
+                          const plain_justification& plan) {
+  int met = 0;
+  print_runs(n, count, width,
+             [&](int16_t code) { return justified_blanks(plan, code, met); });
 }
 
 // Prints the first n positions, holding `count` separators and `width`
@@ -112,11 +129,24 @@ void output_broken_line(int n, int count, int width) {
     while (count > 0 && separators[count - 1] >= n) --count;
     width = measure(line_buf, n, separators, separator_codes, count);
   }
-  if (width < right_limit && count > 0)
-    justify_separators_known_tabs(line_buf, n, separators, separator_codes,
-                                  count, first_tab < n, width, right_limit,
-                                  pad_from_right);
+  int direction = pad_from_right;
   pad_from_right = static_cast<int16_t>(1 - pad_from_right);
+  if (width >= right_limit || count == 0) {
+    print_line(n, count, width);
+    return;
+  }
+  bool has_tabs = first_tab < n;
+  if (!has_tabs) {
+    // The common case: justified as the line is printed.
+    plain_justification plan;
+    if (plan_plain_justification(separator_codes, count, width, right_limit,
+                                 direction, plan) >= 0) {
+      print_justified_line(n, count, width, plan);
+      return;
+    }
+  }
+  justify_separators_known_tabs(line_buf, n, separators, separator_codes,
+                                count, has_tabs, width, right_limit, direction);
   print_line(n, count, width);
 }
 

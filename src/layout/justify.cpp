@@ -146,11 +146,9 @@ int run_pass(justified_line& line, const band& admitted) {
 // j therefore runs: one pass over every separator that has entered, j more
 // passes over the newcomers with q = 0 (those had no blank yet), and one
 // pass that places nothing. Counting the separators by code is enough to
-// tell the band and pass where the target is met; one walk then hands every
-// separator its blanks. Only the codes the formatting pass uses are
+// tell the band and pass where the target is met, and so what every
+// separator of a code takes. Only the codes the formatting pass uses are
 // counted; a line with any other code takes the passes.
-constexpr int PLAIN_CODES = 11;  // codes 0 to 10
-
 int entry_band(int code) { return code < 10 ? 9 - code : 1; }
 
 // Where the passes end: in band `band`, at its pass number `pass` (1 for
@@ -196,68 +194,34 @@ int plan_passes(const int* code_count, int& deficit, pass_plan& plan) {
   }
 }
 
-// What a plan gives the separators of each code: `blanks`, and one more to
-// those of them the last pass admits, while it reaches them.
-struct blanks_by_code {
-  int blanks[PLAIN_CODES];
-  int in_last_pass[PLAIN_CODES];
-};
-
-void tabulate_blanks(const pass_plan& plan, blanks_by_code& table) {
+// What the passes up to the plan's end give the separators of each code.
+void tabulate_blanks(const pass_plan& plan, plain_justification& table) {
   for (int code = 0; code < PLAIN_CODES; ++code) {
     int entry = entry_band(code);
-    bool newcomer = code < 10 && entry == plan.band;
+    int printed = code / 10;
     if (entry > plan.band) {
-      table.blanks[code] = 0;
+      table.blanks[code] = printed;
       table.in_last_pass[code] = 0;
-    } else if (newcomer) {
-      table.blanks[code] = plan.pass - 1;
+    } else if (code < 10 && entry == plan.band) {
+      // A newcomer takes a blank in each of the band's passes so far.
+      table.blanks[code] = printed + plan.pass - 1;
       table.in_last_pass[code] = 1;
     } else {
-      table.blanks[code] = plan.band - code / 10 + (plan.pass >= 2);
+      table.blanks[code] = plan.band + 1 - (plan.pass == 1);
       table.in_last_pass[code] = plan.pass == 1;
     }
   }
 }
 
-// Widens the separators as the table says, walking in the direction of the
-// passes so that the last one reaches the right separators. Without
-// branches on the codes, which follow no pattern a processor could predict.
-template <bool left_to_right>
-void hand_out_blanks(int16_t* codes, int count, const blanks_by_code& table,
-                     int reached) {
-  int met = 0;  // separators the last pass admitted so far
-  for (int i = 0; i < count; ++i) {
-    int k = left_to_right ? i : count - 1 - i;
-    int code = codes[k];
-    int admitted = table.in_last_pass[code];
-    int last = admitted & (met < reached);
-    met += admitted;
-    codes[k] = static_cast<int16_t>(code + 10 * (table.blanks[code] + last));
-  }
-}
-
-// Justifies a line without tabs that holds separators; returns the number
-// of passes, or -1 for a code the count does not cover.
-int justify_plain(int16_t* codes, int count, int& width, int target,
-                  int direction) {
-  int code_count[PLAIN_CODES] = {};
+// Widens the separators as the plan says.
+void apply_plain_justification(int16_t* codes, int count,
+                               const plain_justification& plan) {
+  int met = 0;
   for (int k = 0; k < count; ++k) {
     int code = codes[k];
-    if (code >= PLAIN_CODES) return -1;
-    ++code_count[code];
+    codes[k] = static_cast<int16_t>(code % 10 +
+                                    10 * justified_blanks(plan, code, met));
   }
-  int deficit = target - width;
-  pass_plan plan;
-  int passes = plan_passes(code_count, deficit, plan);
-  blanks_by_code table;
-  tabulate_blanks(plan, table);
-  if (direction == 0)
-    hand_out_blanks<true>(codes, count, table, plan.reached);
-  else
-    hand_out_blanks<false>(codes, count, table, plan.reached);
-  width = target - deficit;
-  return passes;
 }
 
 bool admits_all(const justified_line& line, const band& admitted) {
@@ -282,8 +246,13 @@ int justify_separators_known_tabs(const char* bytes, int len,
                                   int count, bool has_tabs, int& width,
                                   int target, int direction) {
   if (!has_tabs && count > 0 && width < target) {
-    int passes = justify_plain(codes, count, width, target, direction);
-    if (passes >= 0) return passes;
+    plain_justification plan;
+    int passes = plan_plain_justification(codes, count, width, target,
+                                          direction, plan);
+    if (passes >= 0) {
+      apply_plain_justification(codes, count, plan);
+      return passes;
+    }
   }
   justified_line line{bytes, len, separators, codes, count, target, has_tabs, width};
   if (has_tabs) map_tabs(line);
@@ -314,6 +283,33 @@ int justify_separators_known_tabs(const char* bytes, int len,
     }
   }
   width = line.width;
+  return passes;
+}
+
+int plan_plain_justification(const int16_t* codes, int count, int& width,
+                             int target, int direction,
+                             plain_justification& plan) {
+  int code_count[PLAIN_CODES] = {};
+  for (int k = 0; k < count; ++k) {
+    int code = codes[k];
+    if (code >= PLAIN_CODES) return -1;
+    ++code_count[code];
+  }
+  int deficit = target - width;
+  pass_plan end;
+  int passes = plan_passes(code_count, deficit, end);
+  tabulate_blanks(end, plan);
+  plan.reached = end.reached;
+  plan.first_reached = 0;
+  if (direction != 0) {
+    // The last pass runs from the right: it reaches the last of the
+    // separators it admits.
+    int admitted = 0;
+    for (int code = 0; code < PLAIN_CODES; ++code)
+      admitted += plan.in_last_pass[code] * code_count[code];
+    plan.first_reached = admitted - end.reached;
+  }
+  width = target - deficit;
   return passes;
 }
 

@@ -71,6 +71,39 @@ int justify_separators_known_tabs(const char* line, int len,
                                   int count, bool has_tabs, int& width,
                                   int target, int direction);
 
+// The justification of a broken line without tabs whose separator codes
+// are all below PLAIN_CODES, worked out from how many separators hold each
+// code, so that it can be applied as the line is printed. Walking from the
+// left, a separator of code c prints blanks[c] blanks; the separators with
+// in_last_pass[c] set are numbered from 0 as they are met, and those
+// numbered from first_reached on, `reached` of them, print one more.
+constexpr int PLAIN_CODES = 11;
+struct plain_justification {
+  int blanks[PLAIN_CODES];
+  int in_last_pass[PLAIN_CODES];
+  int first_reached;
+  int reached;
+};
+
+// Works out the justification justify_separators would give a line without
+// tabs; `width` becomes the justified width. Returns the number of passes,
+// or -1, changing nothing, when a code is PLAIN_CODES or more.
+int plan_plain_justification(const int16_t* codes, int count, int& width,
+                             int target, int direction,
+                             plain_justification& plan);
+
+// The blanks the next separator from the left prints; `met` counts the
+// separators of the last pass met so far. Free of branches: the codes
+// follow no pattern a processor could predict.
+inline int justified_blanks(const plain_justification& plan, int code,
+                            int& met) {
+  int admitted = plan.in_last_pass[code];
+  int last = admitted & (static_cast<unsigned>(met - plan.first_reached) <
+                         static_cast<unsigned>(plan.reached));
+  met += admitted;
+  return plan.blanks[code] + last;
+}
+
 // Standard output, through one block buffer. A failed write is remembered,
 // not reported: flush_output tells whether everything written so far has
 // reached the file.
