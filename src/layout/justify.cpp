@@ -152,11 +152,13 @@ int run_pass(justified_line& line, const band& admitted) {
 int entry_band(int code) { return code < 10 ? 9 - code : 1; }
 
 // Where the passes end: in band `band`, at its pass number `pass` (1 for
-// the pass over every entered separator), which reaches only the first
-// `reached` separators it admits, in the direction of the passes.
+// the pass over every entered separator), which admits `admitted`
+// separators but reaches only the first `reached` of them, in the
+// direction of the passes.
 struct pass_plan {
   int band;
   int pass;
+  int admitted;
   int reached;
 };
 
@@ -172,14 +174,14 @@ int plan_passes(const int* code_count, int& deficit, pass_plan& plan) {
     ++passes;
     if (entered > 0) {
       if (deficit <= entered) {
-        plan = {j, 1, deficit};
+        plan = {j, 1, entered, deficit};
         deficit = 0;
         return passes;
       }
       deficit -= entered;
       if (deficit <= j * fresh) {
         int full = (deficit - 1) / fresh;  // full passes after the first
-        plan = {j, 2 + full, deficit - full * fresh};
+        plan = {j, 2 + full, fresh, deficit - full * fresh};
         deficit = 0;
         return passes + full + 1;
       }
@@ -188,7 +190,7 @@ int plan_passes(const int* code_count, int& deficit, pass_plan& plan) {
     }
     if (j >= 9 && j + 1 >= right_limit) {
       // The band cannot move on: every separator keeps what band j gave.
-      plan = {j, j + 2, 0};
+      plan = {j, j + 2, 0, 0};
       return passes;
     }
   }
@@ -286,29 +288,30 @@ int justify_separators_known_tabs(const char* bytes, int len,
   return passes;
 }
 
+// Counts the separators of each code; false for a code of PLAIN_CODES or
+// more.
+bool count_codes(const int16_t* codes, int count, int* code_count) {
+  for (int code = 0; code < PLAIN_CODES; ++code) code_count[code] = 0;
+  for (int k = 0; k < count; ++k) {
+    int code = codes[k];
+    if (code >= PLAIN_CODES) return false;
+    ++code_count[code];
+  }
+  return true;
+}
+
 int plan_plain_justification(const int16_t* codes, int count, int& width,
                              int target, int direction,
                              plain_justification& plan) {
-  int code_count[PLAIN_CODES] = {};
-  for (int k = 0; k < count; ++k) {
-    int code = codes[k];
-    if (code >= PLAIN_CODES) return -1;
-    ++code_count[code];
-  }
+  int code_count[PLAIN_CODES];
+  if (!count_codes(codes, count, code_count)) return -1;
   int deficit = target - width;
   pass_plan end;
   int passes = plan_passes(code_count, deficit, end);
   tabulate_blanks(end, plan);
   plan.reached = end.reached;
-  plan.first_reached = 0;
-  if (direction != 0) {
-    // The last pass runs from the right: it reaches the last of the
-    // separators it admits.
-    int admitted = 0;
-    for (int code = 0; code < PLAIN_CODES; ++code)
-      admitted += plan.in_last_pass[code] * code_count[code];
-    plan.first_reached = admitted - end.reached;
-  }
+  // A last pass from the right reaches the last of the separators it admits.
+  plan.first_reached = direction == 0 ? 0 : end.admitted - end.reached;
   width = target - deficit;
   return passes;
 }

@@ -198,8 +198,8 @@ TEST(Justify, LinesWithTabsMatchTheRuleAsWritten) {
 
 // Lines without tabs take their blanks without running the passes; the
 // codes and the pass count must still be the rule's. Codes beyond the
-// formatting pass's own, right limits below the target and targets out of
-// reach exercise every way the passes end.
+// formatting pass's own, right limits below the target, targets out of
+// reach and long lines exercise every way the passes end.
 TEST(Justify, LinesWithoutTabsMatchTheRuleAsWritten) {
   unsigned seed = 2024;
   auto next = [&seed](unsigned bound) {
@@ -210,7 +210,8 @@ TEST(Justify, LinesWithoutTabsMatchTheRuleAsWritten) {
   for (int round = 0; round < 3000; ++round) {
     std::string bytes;
     std::vector<int16_t> codes;
-    int pieces = 1 + static_cast<int>(next(25));
+    // Now and then more separators than one count of a code holds at once.
+    int pieces = 1 + static_cast<int>(next(round % 7 == 0 ? 100 : 25));
     int kind_range = round % 3 == 0 ? 15 : 6;  // mostly the formatting pass's codes
     for (int p = 0; p < pieces; ++p) {
       if (p > 0) {
