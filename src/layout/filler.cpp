@@ -150,6 +150,17 @@ void output_broken_line(int n, int count, int width) {
   print_line(n, count, width);
 }
 
+// Moves the `rest` bytes from `from` on to the start of the line. The rest
+// is usually one short token, moved in a fixed number of bytes: the line
+// has room for that many behind its end, and the bytes are all read before
+// any is written.
+void move_rest_to_front(int from, int rest) {
+  if (rest <= COPY_SLACK)
+    std::memmove(line_buf, line_buf + from, COPY_SLACK);
+  else
+    std::memmove(line_buf, line_buf + from, static_cast<std::size_t>(rest));
+}
+
 // Prints the line up to its latest separator as a broken line and keeps the
 // rest open; a rest that is itself too wide is printed whole. Kept out of
 // line: it runs once an output line, put_separator once a token.
@@ -170,7 +181,7 @@ __attribute__((noinline)) void break_line() {
       output_broken_line(line_len, separator_count, line_col);
     }
     int rest = line_len - rest_start;
-    std::memmove(line_buf, line_buf + rest_start, static_cast<std::size_t>(rest));
+    move_rest_to_front(rest_start, rest);
     line_len = rest;
     separator_count = 0;
     if (last_tab < rest_start) {
