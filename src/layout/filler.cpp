@@ -135,7 +135,9 @@ void output_broken_line(int n, int count, int width) {
     print_line(n, count, width);
     return;
   }
-  bool has_tabs = first_tab < n;
+  // Blanks move tabs only behind the first separator: a line whose tabs
+  // all stand before it widens one column a blank, as one without tabs.
+  bool has_tabs = first_tab < n && last_tab > separators[0];
   if (!has_tabs) {
     // The common case: justified as the line is printed.
     plain_justification plan;
