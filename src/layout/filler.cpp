@@ -228,14 +228,19 @@ void append_text(const char* text, int len) {
     return;
   }
   first_tab = std::min(first_tab, line_len + static_cast<int>(tab - text));
-  for (int i = 0; i < len; ++i, ++line_len) {
-    if (text[i] == '\t') {
-      last_tab = line_len;
-      line_col = (line_col / tab_stop + 1) * tab_stop;
-    } else {
-      ++line_col;
-    }
-  }
+  // From tab to tab: the bytes between are one column each.
+  const char* end = text + len;
+  do {
+    int run = static_cast<int>(tab - text);
+    line_col = ((line_col + run) / tab_stop + 1) * tab_stop;
+    line_len += run;
+    last_tab = line_len++;
+    text = tab + 1;
+    tab = static_cast<const char*>(
+        std::memchr(text, '\t', static_cast<std::size_t>(end - text)));
+  } while (tab != nullptr);
+  line_len += static_cast<int>(end - text);
+  line_col += static_cast<int>(end - text);
 }
 
 void put_text(const char* text, int len) {

@@ -105,6 +105,9 @@ TEST(Filler, TabsAreMeasuredFromTheLineStart) {
   // "ab\tc" is 9 wide at the start of a line but 17 wide behind "xxxxxxx".
   token_stream s = {{NO_SEPARATOR, "xxxxxxxxxx"}, {8, "{ab\tc}"}, {1, ";"}};
   EXPECT_EQ(lines(lay_out(s, 12)), "xxxxxxxxxx|{ab\tc};|");
+  // A rest that begins with its tab is 9 wide too, so "yyy" does not fit.
+  token_stream t = {{NO_SEPARATOR, "xxxxxxxxxx"}, {8, "\tc"}, {10, "yyy"}};
+  EXPECT_EQ(lines(lay_out(t, 12)), "xxxxxxxxxx|\tc|yyy|");
 }
 
 TEST(Filler, BrokenLineWithTabsBehindItsSeparatorsIsJustifiedByTheTabRule) {
