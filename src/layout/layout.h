@@ -65,15 +65,18 @@ int justify(const char* line, int16_t* codes, int len, int target,
 int justify_separators(const char* line, int len, const int* separators,
                        int16_t* codes, int count, int& width, int target,
                        int direction);
-// The same for a caller that knows whether the line holds a tab.
+// The same for a caller that knows whether a tab stands behind the line's
+// first separator. Only such a tab can move when a blank is added, so a
+// line whose tabs all stand before that separator may pass false.
 int justify_separators_known_tabs(const char* line, int len,
                                   const int* separators, int16_t* codes,
                                   int count, bool has_tabs, int& width,
                                   int target, int direction);
 
-// The justification of a broken line without tabs whose separator codes
-// are all below PLAIN_CODES, worked out from how many separators hold each
-// code, so that it can be applied as the line is printed. Walking from the
+// The justification of a broken line with no tab behind its first
+// separator and with separator codes all below PLAIN_CODES, worked out
+// from how many separators hold each code, so that it can be applied as
+// the line is printed. Walking from the
 // left, a separator of code c prints blanks[c] blanks; the separators with
 // in_last_pass[c] set are numbered from 0 as they are met, and those
 // numbered from first_reached on, `reached` of them, print one more.
@@ -85,9 +88,10 @@ struct plain_justification {
   int reached;
 };
 
-// Works out the justification justify_separators would give a line without
-// tabs; `width` becomes the justified width. Returns the number of passes,
-// or -1, changing nothing, when a code is PLAIN_CODES or more.
+// Works out the justification justify_separators would give such a line,
+// holding one separator at least and narrower than the target; `width`
+// becomes the justified width. Returns the number of passes, or -1,
+// changing nothing, when a code is PLAIN_CODES or more.
 int plan_plain_justification(const int16_t* codes, int count, int& width,
                              int target, int direction,
                              plain_justification& plan);
