@@ -53,11 +53,13 @@ bool skip_white_space_from(byte_ptr p) {
   return false;
 }
 
-// Skips the white space before a token. A single blank between two tokens
-// is the most common case by far, and is taken without a guess.
+// Skips the white space before a token. No white space, or a single blank,
+// is the most common case by far, and is taken in two tests. They are
+// branches on purpose: the processor guesses them well and scans on while
+// the bytes are still being loaded.
 bool skip_white_space() {
   byte_ptr p = in_pos;
-  p += *p == ' ';
+  if (*p == ' ') ++p;
   if (!has_class(*p, CC_SPACE_OR_NUL)) {
     in_pos = p;
     return false;
