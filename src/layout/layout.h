@@ -33,7 +33,7 @@ void emit(const char* text, int len, int16_t code);
 void emit_separator(int16_t code);
 void emit_text(const char* text, int len);
 // emit_plain_text may read up to 16 bytes from text whatever its length,
-// as the scanner's token buffer allows.
+// as the scanner's input window allows for its tokens.
 void emit_plain_text(const char* text, int len);
 
 // Finishes the open line: breaks it if it is too wide, then prints what is
