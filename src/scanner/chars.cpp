@@ -9,8 +9,7 @@ constexpr uint8_t classify(int c) {
   bool upper = c >= 'A' && c <= 'Z';
   bool lower = c >= 'a' && c <= 'z';
   bool digit = c >= '0' && c <= '9';
-  if ((c >= 0x09 && c <= 0x0D) || c == ' ') cls |= CC_SPACE | CC_SPACE_OR_NUL;
-  if (c == 0) cls |= CC_SPACE_OR_NUL;
+  if ((c >= 0x09 && c <= 0x0D) || c == ' ' || c == 0) cls |= CC_SPACE_OR_NUL;
   if (c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r') cls |= CC_BLANK;
   if (upper || lower) cls |= CC_WORD | CC_WORD_START;
   if (digit) cls |= CC_DIGIT | CC_HEX | CC_WORD;

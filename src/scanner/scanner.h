@@ -80,8 +80,7 @@ byte_ptr scan_dollar_hex(byte_ptr start);
 // Character classes, by table: the scanner asks them for every byte it
 // looks at one at a time.
 enum : uint8_t {
-  CC_SPACE = 1 << 0,        // 0x09..0x0D and blank
-  CC_SPACE_OR_NUL = 1 << 1, // white space, or NUL: maybe the window's end
+  CC_SPACE_OR_NUL = 1 << 0, // 0x09..0x0D, blank, or NUL: maybe the window's end
   CC_DIGIT = 1 << 2,        // 0-9
   CC_HEX = 1 << 3,          // 0-9 A-F a-f
   CC_WORD = 1 << 4,         // letter, digit or "_": continues an identifier
@@ -94,7 +93,6 @@ extern const std::array<uint8_t, 256> char_class;
 inline bool has_class(unsigned char c, uint8_t cls) {
   return (char_class[c] & cls) != 0;
 }
-inline bool is_space(unsigned char c) { return has_class(c, CC_SPACE); }
 inline bool is_digit(unsigned char c) { return has_class(c, CC_DIGIT); }
 inline bool is_hex_digit(unsigned char c) { return has_class(c, CC_HEX); }
 inline bool is_lead_byte(unsigned char c) { return has_class(c, CC_LEAD); }
