@@ -69,11 +69,20 @@ if ! "$cxx" -fsanitize=fuzzer,address,undefined "$work/probe.cpp" \
     exit 77
 fi
 
+# Two runs of this script may share the build directory: the configure and
+# build steps hold a lock on it, so one waits for the other instead of both
+# writing the same files. The binary is copied into this run's work
+# directory, so a later build cannot change it while this run fuzzes.
 echo "run_fuzz.sh: building fuzz_pakto in $build"
-if ! cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER="$cxx" \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAKTO_FUZZ=ON \
-        -DBUILD_TESTING=OFF >"$work/build.log" 2>&1 ||
-   ! cmake --build "$build" --target fuzz_pakto -j >>"$work/build.log" 2>&1
+mkdir -p "$build"
+if ! (
+        command -v flock >/dev/null 2>&1 && { exec 9>"$build/.build-lock"; flock 9; }
+        cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER="$cxx" \
+            -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAKTO_FUZZ=ON \
+            -DBUILD_TESTING=OFF &&
+        cmake --build "$build" --target fuzz_pakto -j &&
+        cp "$build/fuzz_pakto" "$work/fuzz_pakto"
+    ) >"$work/build.log" 2>&1
 then
     cat "$work/build.log" >&2
     echo "run_fuzz.sh: FAILED: the fuzz target does not build" >&2
@@ -97,7 +106,7 @@ echo "run_fuzz.sh: fuzzing for $seconds s from $(ls "$corpus" | wc -l) inputs"
 log=$work/fuzz.log
 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1:abort_on_error=0:allocator_may_return_null=0 \
 UBSAN_OPTIONS=${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}print_stacktrace=1:halt_on_error=1 \
-"$build/fuzz_pakto" \
+"$work/fuzz_pakto" \
     -max_total_time="$seconds" \
     -timeout=10 \
     -rss_limit_mb=2048 \

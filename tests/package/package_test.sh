@@ -23,16 +23,18 @@ trap 'rm -rf "$work"' EXIT
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
-# The output, standard error and exit status of a binary on the example.
+# The output, standard error and exit status of a binary on the example,
+# all in one file: run TAG BINARY OPTION... writes $work/TAG.
 run() {
-  local binary=$1
-  shift
-  "$binary" "$@" "$example" > "$work/out" 2> "$work/err"
-  echo "status $?"
-  cat "$work/out" "$work/err"
+  local tag=$1 binary=$2
+  shift 2
+  "$binary" "$@" "$example" > "$work/$tag.out" 2> "$work/$tag.err"
+  { echo "status $?"; cat "$work/$tag.out" "$work/$tag.err"; } > "$work/$tag"
 }
 
-# The installed binary formats like the one of the build tree.
+# The installed binary formats like the one of the build tree. Each run has
+# files of its own, and the two runs follow one another, so neither can
+# read what the other is writing.
 check_binary() {
   local binary=$1 what=$2 options
   if [ ! -x "$binary" ]; then
@@ -41,12 +43,15 @@ check_binary() {
   fi
   for options in "" "-r40" "-b -c -r20"; do
     # shellcheck disable=SC2086  # an option set is a list of words
-    if ! cmp -s <(run "$pakto" $options) <(run "$binary" $options); then
+    run built "$pakto" $options
+    # shellcheck disable=SC2086
+    run installed "$binary" $options
+    if ! cmp -s "$work/built" "$work/installed"; then
       fail "$what: the installed binary formats the example [$options] differently"
-      diff <(run "$pakto" $options) <(run "$binary" $options) | head -n 10
+      diff "$work/built" "$work/installed" | head -n 10
     fi
+    [ -s "$work/installed.out" ] || fail "$what: no output on the example [$options]"
   done
-  [ -s "$work/out" ] || fail "$what: no output on the example"
 }
 
 # The installed manual page, compressed or not, is pakto.1.
