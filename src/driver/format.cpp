@@ -1,43 +1,43 @@
 #include "driver/format.h"
-#include "layout/layout.h"
 
 namespace pakto {
 
 namespace {
 
-void place_separator(int choice) {
-  if (choice == SEP_END_LINE)
-    end_line();
-  else if (choice != SEP_NOTHING)
-    emit_separator(static_cast<int16_t>(choice));
+void place_separator(layout& lay, int choice) {
+  if (choice == JOIN_END_LINE)
+    end_line(lay);
+  else if (choice != JOIN_NOTHING)
+    emit_separator(lay, static_cast<int16_t>(choice));
 }
 
 // Only comments, string literals and blank lines can hold a tab or a
 // newline; every other token is plain text to the layout.
 bool may_hold_tab_or_newline(token_kind kind) {
-  return kind == TOK_STRING || kind == TOK_BLANK_LINE ||
-         (kind >= TOK_COMMENT && kind <= TOK_LEAD_COMMENT_OPEN);
+  return kind == TOK_STRING || kind == TOK_BLANK_LINE || is_comment_piece(kind);
 }
 
 }  // namespace
 
-void format_stream() {
-  prepare_joining();
-  begin_stream();
+stream_outcome format_stream(formatter& f) {
+  scanner& scan = f.scan;
+  layout& lay = f.lay;
+  begin_stream(scan);
   token_lookbehind prev;
   for (;;) {
-    token_kind kind = next_token();
+    token_kind kind = next_token(scan);
     if (kind == TOK_EOF) break;
-    newline_seen = 0;
-    token_class cls = classify(kind, token_text, token_len);
-    place_separator(join_choice(prev, cls));
+    if (kind == TOK_ERROR) return stream_outcome::malformed;
+    token_class cls = token_class_of(kind, scan.text, scan.len);
+    place_separator(lay, f.policy.choice(prev, cls));
     if (may_hold_tab_or_newline(kind))
-      emit_text(token_text, token_len);
+      emit_text(lay, scan.text, scan.len);
     else
-      emit_plain_text(token_text, token_len);
-    prev = remember(prev, cls, token_len);
+      emit_plain_text(lay, scan.text, scan.len);
+    prev = remember(prev, cls, scan.len);
   }
-  end_line();
+  end_line(lay);
+  return stream_outcome::formatted;
 }
 
 }  // namespace pakto

@@ -4,37 +4,26 @@
 
 #include <cstdint>
 
+#include "driver/settings.h"
+#include "layout/layout.h"
 #include "scanner/scanner.h"
 
 namespace pakto {
 
-// What the joining policy tells apart: the token kinds, and a few tokens
-// with rules of their own.
-enum token_class : uint8_t {
-  CLASS_NONE = TOK_NONE,  // the kinds stand for themselves
-  CLASS_STRING = TOK_STRING,
-  CLASS_WORD = TOK_WORD,
-  CLASS_NUMBER = TOK_NUMBER,
-  CLASS_COMMENT = TOK_COMMENT,
-  CLASS_COMMENT_OPEN = TOK_COMMENT_OPEN,
-  CLASS_LEAD_COMMENT = TOK_LEAD_COMMENT,
-  CLASS_LEAD_COMMENT_OPEN = TOK_LEAD_COMMENT_OPEN,
-  CLASS_SYMBOL = TOK_SYMBOL,
-  CLASS_DELIMITER = TOK_DELIMITER,
-  CLASS_LPAREN = TOK_LPAREN,
-  CLASS_RPAREN = TOK_RPAREN,
-  CLASS_BLANK_LINE = TOK_BLANK_LINE,
-  CLASS_EOF = TOK_EOF,
-  CLASS_CARET,                // the symbol "^"
-  CLASS_HASH,                 // the symbol "#" (Modula-2: not equal)
-  CLASS_LESS,                 // the symbol "<" alone
-  CLASS_GREATER,              // the symbol ">" alone
-  CLASS_CHAR_CODE,            // a character code such as #13 or #$1B
-  CLASS_OF,                   // the word "of" in any letter case
+// What the joining policy tells apart: a token's class is its kind, or one
+// of the classes after the kinds for a few tokens with rules of their own.
+using token_class = uint8_t;
+enum : token_class {
+  CLASS_CARET = TOKEN_KIND_COUNT,  // the symbol "^"
+  CLASS_HASH,                      // the symbol "#" (Modula-2: not equal)
+  CLASS_LESS,                      // the symbol "<" alone
+  CLASS_GREATER,                   // the symbol ">" alone
+  CLASS_CHAR_CODE,                 // a character code such as #13 or #$1B
+  CLASS_OF,                        // the word "of" in any letter case
   CLASS_COUNT
 };
 
-inline token_class classify(token_kind kind, const char* text, int len) {
+inline token_class token_class_of(token_kind kind, const char* text, int len) {
   if (kind == TOK_SYMBOL && len == 1) {
     switch (text[0]) {
       case '^': return CLASS_CARET;
@@ -48,12 +37,12 @@ inline token_class classify(token_kind kind, const char* text, int len) {
              (text[1] | 0x20) == 'f') {
     return CLASS_OF;
   }
-  return static_cast<token_class>(kind);
+  return kind;
 }
 
 // What the policy remembers of the previous token.
 struct token_lookbehind {
-  token_class cls = CLASS_NONE;
+  token_class cls = TOK_NONE;
   bool control_letter = false;  // one character right after a "^", as in ^M
 };
 
@@ -61,24 +50,51 @@ inline token_lookbehind remember(token_lookbehind prev, token_class cur, int len
   return {cur, prev.cls == CLASS_CARET && len == 1};
 }
 
-// What goes before a token besides a separator code (0 or more).
-constexpr int SEP_NOTHING = -1;
-constexpr int SEP_END_LINE = -2;
+// What goes before a token: a separator code (0 or more), or one of these.
+constexpr int8_t JOIN_NOTHING = -3;
+constexpr int8_t JOIN_END_LINE = -2;
 
-// The joining policy: a separator code, SEP_NOTHING or SEP_END_LINE before
-// a token of class `cur` after `prev`, under the current settings.
-int separator_before(token_lookbehind prev, token_class cur);
+// What the policy needs of the settings.
+struct joining_options {
+  bool comment_control = false;
+  bool modula_mode = false;
+};
 
-// The policy as a table, built once the settings are fixed, so that the
-// formatting pass pays one look-up per token.
-void prepare_joining();
-extern int8_t join_table[CLASS_COUNT * 2][CLASS_COUNT];
-inline int join_choice(token_lookbehind prev, token_class cur) {
-  return join_table[prev.cls * 2 + prev.control_letter][cur];
-}
+// The joining policy: a separator code, JOIN_NOTHING or JOIN_END_LINE
+// before a token of class `cur` after `prev`.
+int separator_before(const joining_options& options, token_lookbehind prev,
+                     token_class cur);
 
-// Formats the current input stream to standard output, from its first
-// character to its end. Malformed input ends the process.
-void format_stream();
+// The policy as a table, so that the formatting pass pays one look-up per
+// token.
+struct joining_policy {
+  explicit joining_policy(const joining_options& options);
+  int choice(token_lookbehind prev, token_class cur) const {
+    return table[prev.cls * 2 + prev.control_letter][cur];
+  }
+  int8_t table[CLASS_COUNT * 2][CLASS_COUNT];
+};
+
+// Everything a run formats with: the scanner, the joining policy and the
+// layout, made once from the settings.
+struct formatter {
+  explicit formatter(const settings& chosen)
+      : scan(chosen.scanning()),
+        policy(joining_options{chosen.comment_control, chosen.modula_mode}),
+        lay(chosen.laying_out()) {}
+
+  scanner scan;
+  joining_policy policy;
+  layout lay;
+};
+
+enum class stream_outcome {
+  formatted,  // to its end, or to a failed read: see input_failed
+  malformed,  // stopped by malformed input: see f.scan.error
+};
+
+// Formats the stream the scanner's input was opened on, from its first
+// character to its end. On malformed input the open line is left unprinted.
+stream_outcome format_stream(formatter& f);
 
 }  // namespace pakto

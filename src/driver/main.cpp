@@ -1,26 +1,18 @@
 // The entry routine: options, then every operand in order (or standard input
 // when there is none), all formatted into the same standard output.
 #include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "driver/format.h"
 #include "driver/options.h"
-#include "driver/settings.h"
-#include "layout/layout.h"
 
 namespace {
 
-// Runs at every exit, the fatal one included: the output printed so far is
-// written out, and a failure to write it turns the exit status into 1.
-void finish_output() {
-  if (pakto::flush_output()) return;
-  std::fputs("pakto: can't write standard output\n", stderr);
-  std::_Exit(1);
-}
+using pakto::formatter;
 
 // A directory opens on this platform but holds no text: it counts as a name
 // that does not open.
@@ -35,37 +27,65 @@ int open_source(const std::string& name) {
   return fd;
 }
 
-// Formats one open stream. Returns false when a read failed on the way.
-bool format_fd(int fd, const char* name) {
-  pakto::open_input(fd);
-  pakto::format_stream();
-  if (!pakto::input_failed()) return true;
+enum class operand_result { formatted, unreadable, malformed };
+
+// Formats one open stream. A failed read ends the stream like its end, and
+// is reported once the stream is formatted.
+operand_result format_fd(formatter& f, int fd, const char* name) {
+  pakto::open_input(f.scan.input, fd);
+  if (pakto::format_stream(f) == pakto::stream_outcome::malformed) {
+    std::fputs(pakto::diagnostic_text(f.scan.error).c_str(), stderr);
+    return operand_result::malformed;
+  }
+  if (!pakto::input_failed(f.scan)) return operand_result::formatted;
   std::fprintf(stderr, "pakto: can't read %s\n", name);
-  return false;
+  return operand_result::unreadable;
 }
 
 // Tries the operand as typed, then with the default suffix appended.
-bool format_operand(const char* operand) {
+operand_result format_operand(formatter& f, const char* operand, bool modula) {
   std::string name = operand;
   int fd = open_source(name);
-  if (fd < 0) fd = open_source(name + (pakto::modula_mode ? ".mod" : ".pas"));
+  if (fd < 0) fd = open_source(name + (modula ? ".mod" : ".pas"));
   if (fd < 0) {
     std::fprintf(stderr, "pakto: can't read %s\n", operand);
-    return false;
+    return operand_result::unreadable;
   }
-  bool ok = format_fd(fd, operand);
+  operand_result result = format_fd(f, fd, operand);
   ::close(fd);
-  return ok;
+  return result;
+}
+
+// Formats every operand in turn, or standard input when there is none.
+// Malformed input stops the run: later operands are not read. Returns the
+// exit status.
+int format_operands(formatter& f, int first, int argc, char** argv, bool modula) {
+  if (first >= argc) {
+    operand_result result = format_fd(f, STDIN_FILENO, "-");
+    return result == operand_result::formatted ? 0 : 1;
+  }
+  int status = 0;
+  for (int i = first; i < argc; ++i) {
+    operand_result result = format_operand(f, argv[i], modula);
+    if (result == operand_result::malformed) return 1;
+    if (result == operand_result::unreadable) status = 1;
+  }
+  return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::atexit(finish_output);
-  int first = pakto::read_options(argc, argv);
+  pakto::settings chosen;
+  int first = pakto::read_options(argc, argv, chosen);
   if (first < 0) return 1;
-  if (first >= argc) return format_fd(STDIN_FILENO, "-") ? 0 : 1;
-  bool all_read = true;
-  for (int i = first; i < argc; ++i) all_read = format_operand(argv[i]) && all_read;
-  return all_read ? 0 : 1;
+  auto f = std::make_unique<formatter>(chosen);
+  int status = format_operands(*f, first, argc, argv, chosen.modula_mode);
+  // What was printed stays printed, on the way out of a malformed stream
+  // too; the line still being built then is lost.
+  if (!pakto::flush_output(f->lay.out)) {
+    std::fputs("pakto: can't write standard output\n", stderr);
+    status = 1;
+  }
+  return status;
 }

@@ -4,24 +4,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/settings.h"
-
 namespace pakto {
-
-int optind = 1;
-const char* optarg = nullptr;
-int opterr = 1;
 
 namespace {
 
-const char* next_letter = nullptr;  // inside the word being taken apart
-
-void complain(const char* program, const char* what, char letter) {
-  if (opterr)
+void complain(const option_scanner& scan, const char* program, const char* what,
+              char letter) {
+  if (scan.report)
     std::fprintf(stderr, "%s: %s -- %c\n", program ? program : "", what, letter);
 }
 
-bool is_white(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool is_leading_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 int digit_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -32,56 +25,51 @@ int digit_value(char c) {
 
 }  // namespace
 
-void reset_getopt() {
-  optind = 1;
-  optarg = nullptr;
-  next_letter = nullptr;
-}
-
-int getopt(int argc, char* const argv[], const char* optstring) {
-  optarg = nullptr;
+int next_option(option_scanner& scan, int argc, char* const argv[],
+                const char* optstring) {
+  scan.value = nullptr;
   for (;;) {
-    if (next_letter == nullptr) {
-      if (optind >= argc || argv[optind] == nullptr) return -1;
-      const char* word = argv[optind];
+    if (scan.next_letter == nullptr) {
+      if (scan.next_word >= argc || argv[scan.next_word] == nullptr) return -1;
+      const char* word = argv[scan.next_word];
       if (word[0] != '-' || word[1] == '\0') return -1;
       if (word[1] == '-') {  // "--" and every longer word like it
-        ++optind;
+        ++scan.next_word;
         return -1;
       }
-      next_letter = word + 1;
+      scan.next_letter = word + 1;
     }
-    char c = *next_letter;
+    char c = *scan.next_letter;
     if (c == '\0') {
-      ++optind;
-      next_letter = nullptr;
+      ++scan.next_word;
+      scan.next_letter = nullptr;
       continue;
     }
-    ++next_letter;
+    ++scan.next_letter;
     const char* known = c == ':' ? nullptr : std::strchr(optstring, c);
     if (known == nullptr) {
-      complain(argv[0], "illegal option", c);
+      complain(scan, argv[0], "illegal option", c);
       return '?';
     }
     if (known[1] != ':') return c;
-    if (*next_letter != '\0') {
-      optarg = next_letter;
-      optind += 1;
-    } else if (optind + 1 < argc) {
-      optarg = argv[optind + 1];
-      optind += 2;
+    if (*scan.next_letter != '\0') {
+      scan.value = scan.next_letter;
+      scan.next_word += 1;
+    } else if (scan.next_word + 1 < argc) {
+      scan.value = argv[scan.next_word + 1];
+      scan.next_word += 2;
     } else {
-      complain(argv[0], "option requires an argument", c);
+      complain(scan, argv[0], "option requires an argument", c);
       return '?';
     }
-    next_letter = nullptr;
+    scan.next_letter = nullptr;
     return c;
   }
 }
 
 value_outcome read_option_value(const char* text, long long& value) {
   const char* p = text;
-  while (is_white(*p)) ++p;
+  while (is_leading_space(*p)) ++p;
   if (*p == '\0') return value_outcome::empty;
   bool negative = *p == '-';
   if (*p == '+' || *p == '-') ++p;
@@ -105,20 +93,22 @@ value_outcome read_option_value(const char* text, long long& value) {
 
 namespace {
 
-// Reads optarg into a setting of 1..MAX_SETTING. Returns false when the
-// value is out of range and the run must stop.
-bool read_bounded(int16_t& setting, char letter, const char* name) {
+// Reads an option value into a setting of 1..MAX_SETTING. Returns false
+// when the value is out of range and the run must stop.
+bool read_bounded(int16_t& setting, char letter, const char* text, const char* name) {
   long long value = 0;
-  switch (read_option_value(optarg, value)) {
+  switch (read_option_value(text, value)) {
     case value_outcome::empty:
       return true;
     case value_outcome::no_number:
-      std::fprintf(stderr, "invalid -%c%s\n", letter, optarg);
+      std::fprintf(stderr, "invalid -%c%s\n", letter, text);
       return true;
     case value_outcome::number:
       break;
   }
   if (value > MAX_SETTING) {
+    // "leage" and the missing newline are the program's own, kept as they
+    // have always been written: scripts match this message.
     std::fprintf(stderr, "%s (%lld) too leage", name, value);
     return false;
   }
@@ -130,9 +120,10 @@ bool read_bounded(int16_t& setting, char letter, const char* name) {
   return true;
 }
 
-}  // namespace
-
+// Writes the usage text to standard error.
 void usage() {
+  // The banner is the program's own text, byte for byte: the two bytes
+  // 0x83 0xC0 are a Greek beta in Shift-JIS, not UTF-8.
   static const char text[] =
       "Source compressor for Turbo-Pascal v0.01\x83\xC0"
       "2 by Quelbrin.\n"
@@ -146,32 +137,37 @@ void usage() {
   std::fwrite(text, 1, sizeof text - 1, stderr);
 }
 
-int read_options(int argc, char* const argv[]) {
+}  // namespace
+
+int read_options(int argc, char* const argv[], settings& chosen) {
+  option_scanner scan;
   for (;;) {
-    int c = getopt(argc, argv, OPTION_STRING);
+    int c = next_option(scan, argc, argv, OPTION_STRING);
     switch (c) {
       case -1:
-        return optind;
+        return scan.next_word;
       case 'b':
       case 'B':
-        blank_lines ^= 1;
+        chosen.blank_lines = !chosen.blank_lines;
         break;
       case 'c':
       case 'C':
-        comment_control ^= 1;
+        chosen.comment_control = !chosen.comment_control;
         break;
       case 'm':
       case 'M':
-        modula_mode ^= 1;
+        chosen.modula_mode = !chosen.modula_mode;
         break;
       case 'r':
       case 'R':
-        if (!read_bounded(right_limit, static_cast<char>(c), "right limit"))
+        if (!read_bounded(chosen.right_limit, static_cast<char>(c), scan.value,
+                          "right limit"))
           return -1;
         break;
       case 't':
       case 'T':
-        if (!read_bounded(tab_stop, static_cast<char>(c), "tab stop"))
+        if (!read_bounded(chosen.tab_stop, static_cast<char>(c), scan.value,
+                          "tab stop"))
           return -1;
         break;
       default:

@@ -1,20 +1,25 @@
 // The command line: the option scanner, option values and the usage text.
 #pragma once
 
-#include <cstdint>
+#include "driver/settings.h"
 
 namespace pakto {
 
 // The option scanner, with the interface and the messages of the classic
 // getopt: it never reorders the arguments, and any word that begins with two
 // hyphens ends the options and is consumed.
-extern int optind;         // next word to examine; the first operand at the end
-extern const char* optarg; // value of the option just returned, or null
-extern int opterr;         // while non-zero, the scanner writes its messages
-int getopt(int argc, char* const argv[], const char* optstring);
-void reset_getopt();
+struct option_scanner {
+  int next_word = 1;                // next word to examine; the first operand at the end
+  const char* value = nullptr;      // value of the option just returned, or null
+  bool report = true;               // write the scanner's messages to standard error
+  const char* next_letter = nullptr;  // inside the word being taken apart
+};
 
 constexpr const char* OPTION_STRING = "BbCcMmR:r:T:t:Hh?";
+
+// The next option letter, '?' for an error, or -1 where the options end.
+int next_option(option_scanner& scan, int argc, char* const argv[],
+                const char* optstring);
 
 // An option value read like "%i": white space, one sign, then 0x hex,
 // leading-0 octal or decimal, up to the first character that cannot continue
@@ -22,12 +27,9 @@ constexpr const char* OPTION_STRING = "BbCcMmR:r:T:t:Hh?";
 enum class value_outcome { number, no_number, empty };
 value_outcome read_option_value(const char* text, long long& value);
 
-// Writes the usage text to standard error.
-void usage();
-
 // Reads the options into the settings. Returns the index of the first
 // operand, or -1 after an error or a request for help, when the process
 // must exit with status 1.
-int read_options(int argc, char* const argv[]);
+int read_options(int argc, char* const argv[], settings& chosen);
 
 }  // namespace pakto

@@ -2,14 +2,13 @@
 // can touch, and the separator code only says where a line may break and
 // where justification adds blanks first.
 #include "driver/format.h"
-#include "driver/settings.h"
-#include "layout/layout.h"
 
 namespace pakto {
 
 namespace {
 
 token_kind kind_of(token_class cls) {
+  if (cls < TOKEN_KIND_COUNT) return static_cast<token_kind>(cls);
   switch (cls) {
     case CLASS_CARET:
     case CLASS_HASH:
@@ -18,10 +17,8 @@ token_kind kind_of(token_class cls) {
       return TOK_SYMBOL;
     case CLASS_CHAR_CODE:
       return TOK_NUMBER;
-    case CLASS_OF:
+    default:  // CLASS_OF
       return TOK_WORD;
-    default:
-      return static_cast<token_kind>(cls);
   }
 }
 
@@ -37,57 +34,61 @@ bool is_word_like(token_class cls) {
 // break between two parts, so they are joined with nothing, except two
 // literals side by side, which would read back as one with a doubled quote.
 bool joins_string_parts(token_lookbehind prev, token_class cur) {
-  bool prev_ends_part = prev.cls == CLASS_STRING || prev.cls == CLASS_CHAR_CODE ||
+  bool prev_ends_part = prev.cls == TOK_STRING || prev.cls == CLASS_CHAR_CODE ||
                         prev.control_letter;
   bool cur_begins_part =
-      cur == CLASS_STRING || cur == CLASS_CHAR_CODE || cur == CLASS_CARET;
+      cur == TOK_STRING || cur == CLASS_CHAR_CODE || cur == CLASS_CARET;
   return prev_ends_part && cur_begins_part &&
-         !(prev.cls == CLASS_STRING && cur == CLASS_STRING);
+         !(prev.cls == TOK_STRING && cur == TOK_STRING);
 }
 
-bool is_comment_piece(token_class cls, bool lead) {
-  return lead ? cls == CLASS_LEAD_COMMENT || cls == CLASS_LEAD_COMMENT_OPEN
-              : cls == CLASS_COMMENT || cls == CLASS_COMMENT_OPEN;
+// A comment piece that begins its source line, and one that follows code.
+bool is_lead_piece(token_class cls) {
+  return cls == TOK_LEAD_COMMENT || cls == TOK_LEAD_COMMENT_OPEN;
+}
+bool is_trailing_piece(token_class cls) {
+  return cls == TOK_COMMENT || cls == TOK_COMMENT_OPEN;
 }
 
 }  // namespace
 
-int8_t join_table[CLASS_COUNT * 2][CLASS_COUNT];
-
-int separator_before(token_lookbehind prev, token_class cur) {
-  if (!modula_mode && joins_string_parts(prev, cur)) return SEP_NOTHING;
+int separator_before(const joining_options& options, token_lookbehind prev,
+                     token_class cur) {
+  const bool modula_mode = options.modula_mode;
+  const bool comment_control = options.comment_control;
+  if (!modula_mode && joins_string_parts(prev, cur)) return JOIN_NOTHING;
   if (is_word_like(prev.cls) && is_word_like(cur)) return SP_REQUIRED;
-  if (cur == CLASS_BLANK_LINE) return SEP_END_LINE;
-  if (prev.cls == CLASS_NONE) return SEP_NOTHING;
+  if (cur == TOK_BLANK_LINE) return JOIN_END_LINE;
+  if (prev.cls == TOK_NONE) return JOIN_NOTHING;
   // The newline ending an open comment piece has printed the line already.
-  if (prev.cls == CLASS_COMMENT_OPEN || prev.cls == CLASS_LEAD_COMMENT_OPEN)
-    return SEP_NOTHING;
-  if (comment_control && is_comment_piece(cur, true)) return SEP_END_LINE;
-  if (comment_control && is_comment_piece(cur, false)) return SEP_NOTHING;
-  if (!modula_mode && prev.cls == CLASS_CARET) return SEP_NOTHING;  // ^M, p^.x
+  if (prev.cls == TOK_COMMENT_OPEN || prev.cls == TOK_LEAD_COMMENT_OPEN)
+    return JOIN_NOTHING;
+  if (comment_control && is_lead_piece(cur)) return JOIN_END_LINE;
+  if (comment_control && is_trailing_piece(cur)) return JOIN_NOTHING;
+  if (!modula_mode && prev.cls == CLASS_CARET) return JOIN_NOTHING;  // ^M, p^.x
   if (modula_mode) {
     // GNU Modula-2 reads a "#" at the start of a line as a line marker, so
     // "#" (not equal) never begins a line; and "<>", which the Modula-2
     // scanner hands over as "<" and ">", must stay one operator.
-    if (cur == CLASS_HASH) return SEP_NOTHING;
-    if (prev.cls == CLASS_LESS && cur == CLASS_GREATER) return SEP_NOTHING;
+    if (cur == CLASS_HASH) return JOIN_NOTHING;
+    if (prev.cls == CLASS_LESS && cur == CLASS_GREATER) return JOIN_NOTHING;
   }
-  if (cur == CLASS_DELIMITER) return SP_TIGHT;
-  if (prev.cls == CLASS_LPAREN || cur == CLASS_RPAREN) return SP_PAREN;
-  if (prev.cls == CLASS_STRING && kind_of(cur) == TOK_WORD) return SP_PREFERRED;
-  if (prev.cls == CLASS_DELIMITER) return SP_PREFERRED;
-  if (prev.cls == CLASS_COMMENT || cur == CLASS_COMMENT) return SP_PREFERRED;
+  if (cur == TOK_DELIMITER) return SP_TIGHT;
+  if (prev.cls == TOK_LPAREN || cur == TOK_RPAREN) return SP_PAREN;
+  if (prev.cls == TOK_STRING && kind_of(cur) == TOK_WORD) return SP_PREFERRED;
+  if (prev.cls == TOK_DELIMITER) return SP_PREFERRED;
+  if (prev.cls == TOK_COMMENT || cur == TOK_COMMENT) return SP_PREFERRED;
   if (cur == CLASS_OF) return SP_PREFERRED;
   return SP_NORMAL;
 }
 
-void prepare_joining() {
+joining_policy::joining_policy(const joining_options& options) {
   for (int cls = 0; cls < CLASS_COUNT; ++cls) {
     for (int letter = 0; letter < 2; ++letter) {
       token_lookbehind prev{static_cast<token_class>(cls), letter != 0};
       for (int cur = 0; cur < CLASS_COUNT; ++cur)
-        join_table[cls * 2 + letter][cur] = static_cast<int8_t>(
-            separator_before(prev, static_cast<token_class>(cur)));
+        table[cls * 2 + letter][cur] = static_cast<int8_t>(
+            separator_before(options, prev, static_cast<token_class>(cur)));
     }
   }
 }

@@ -1,20 +1,25 @@
-// Settings of a run: set from the command line in the option phase, read by
-// the scanner and the layout while the streams are formatted.
+// Settings of a run: read from the command line in the option phase, then
+// handed to the scanner and the layout as the options each of them needs.
 #pragma once
 
 #include <cstdint>
 
+#include "layout/layout.h"
+#include "scanner/scanner.h"
+
 namespace pakto {
 
-constexpr int16_t MAX_SETTING = 512;     // largest right limit and tab stop
+constexpr int16_t MAX_SETTING = 512;  // largest right limit and tab stop
 
-extern int16_t right_limit;              // -r: width of an output line, 1..512
-extern int16_t tab_stop;                 // -t: tab width for measuring, 1..512
-extern int16_t blank_lines;              // -b: reproduce blank lines (halved)
-extern int16_t comment_control;          // -c: place comments by their source line
-extern int16_t modula_mode;              // -m: Modula-2 lexical rules
+struct settings {
+  int16_t right_limit = 78;      // -r: width of an output line, 1..512
+  int16_t tab_stop = 8;          // -t: tab width for measuring, 1..512
+  bool blank_lines = false;      // -b: reproduce blank lines (halved)
+  bool comment_control = false;  // -c: place comments by their source line
+  bool modula_mode = false;      // -m: Modula-2 lexical rules
 
-// Puts every setting back to its default (for tests and repeated runs).
-void reset_settings();
+  scanner_options scanning() const { return {modula_mode, blank_lines}; }
+  layout_options laying_out() const { return {right_limit, tab_stop}; }
+};
 
 }  // namespace pakto

@@ -2,9 +2,8 @@
 // a time. The band of codes that may take a blank starts at the preferred
 // separators and widens only after a pass that placed nothing, so the
 // separator codes chosen by the formatting pass decide where space goes.
-#include <cstring>
-
-#include "driver/settings.h"
+// The band stops growing at ten times the target, the right limit: the
+// filler justifies every broken line to it.
 #include "layout/layout.h"
 
 namespace pakto {
@@ -21,119 +20,90 @@ struct band {
   }
 };
 
-// A line being justified: its bytes, and its separators by position with
-// their codes, which the passes widen in place.
+// A line being justified by the passes, with where its tabs stand, so that
+// the width a widening would give is known without measuring the line
+// again. One more blank at a separator moves the text behind it one column,
+// up to the first tab behind it. That tab swallows the move, unless the
+// column before it reaches a tab stop: then the tab moves a whole tab stop,
+// and so does everything behind it, later tabs included. With no tab behind
+// the separator, the line grows by one column.
 struct justified_line {
-  const char* bytes;
-  int len;
-  const int* separators;
-  int16_t* codes;
-  int count;
+  const line_view& line;
   int target;
-  bool has_tabs;
+  int tab_stop;
   int width;
+  tab_map& tabs;
 };
 
-// Where the tabs of a line stand, so that the width a widening would give
-// is known without measuring the line again. One more blank at a separator
-// moves the text behind it one column, up to the first tab behind it. That
-// tab swallows the move, unless the column before it reaches a tab stop:
-// then the tab moves a whole tab stop, and so does everything behind it,
-// later tabs included. With no tab behind the separator, the line grows by
-// one column.
-int tab_count = 0;
-int column_before_tab[LINE_CAPACITY];  // current column of the byte before
-int first_tab_behind[LINE_CAPACITY];   // per separator: a tab index, or -1
-
-void map_tabs(const justified_line& line) {
-  int tab_positions[LINE_CAPACITY];
-  tab_count = 0;
+void map_tabs(justified_line& j) {
+  const line_view& line = j.line;
+  tab_map& tabs = j.tabs;
+  tabs.tab_count = 0;
   int width = 0;
   int next = 0;  // the next separator to meet
   for (int i = 0; i < line.len; ++i) {
     if (next < line.count && line.separators[next] == i) {
       width += line.codes[next++] / 10;
     } else if (line.bytes[i] == '\t') {
-      tab_positions[tab_count] = i;
-      column_before_tab[tab_count++] = width;
-      width = (width / tab_stop + 1) * tab_stop;
+      tabs.tab_positions[tabs.tab_count] = i;
+      tabs.column_before_tab[tabs.tab_count++] = width;
+      width = (width / j.tab_stop + 1) * j.tab_stop;
     } else {
       ++width;
     }
   }
   for (int k = 0, t = 0; k < line.count; ++k) {
-    while (t < tab_count && tab_positions[t] < line.separators[k]) ++t;
-    first_tab_behind[k] = t < tab_count ? t : -1;
+    while (t < tabs.tab_count && tabs.tab_positions[t] < line.separators[k]) ++t;
+    tabs.first_tab_behind[k] = t < tabs.tab_count ? t : -1;
   }
 }
 
 // The columns one more blank at separator k adds to the line.
-int growth(const justified_line& line, int k) {
-  if (!line.has_tabs) return 1;
-  int t = first_tab_behind[k];
+int growth(const justified_line& j, int k) {
+  int t = j.tabs.first_tab_behind[k];
   if (t < 0) return 1;
-  return (column_before_tab[t] + 1) % tab_stop == 0 ? tab_stop : 0;
+  return (j.tabs.column_before_tab[t] + 1) % j.tab_stop == 0 ? j.tab_stop : 0;
 }
 
-void widen(justified_line& line, int k, int grown) {
-  line.codes[k] += 10;
-  line.width += grown;
-  if (!line.has_tabs || first_tab_behind[k] < 0) return;
-  int t = first_tab_behind[k];
-  ++column_before_tab[t];
+void widen(justified_line& j, int k, int grown) {
+  j.line.codes[k] += 10;
+  j.width += grown;
+  int t = j.tabs.first_tab_behind[k];
+  if (t < 0) return;
+  ++j.tabs.column_before_tab[t];
   if (grown == 0) return;
-  for (++t; t < tab_count; ++t) column_before_tab[t] += grown;
+  for (++t; t < j.tabs.tab_count; ++t) j.tabs.column_before_tab[t] += grown;
 }
 
 // Offers one blank to separator k: a widening that would pass the target is
 // not made. Returns false when the pass must end.
-bool offer(justified_line& line, int k, bool left_to_right, int& kept) {
-  int grown = growth(line, k);
-  if (line.width + grown > line.target) return left_to_right;
-  widen(line, k, grown);
-  if (line.width == line.target) return false;
+bool offer(justified_line& j, int k, bool left_to_right, int& kept) {
+  int grown = growth(j, k);
+  if (j.width + grown > j.target) return left_to_right;
+  widen(j, k, grown);
+  if (j.width == j.target) return false;
   ++kept;
   return true;
-}
-
-// One pass over a line without tabs, where every widening adds exactly one
-// column and none is ever undone: each separator in the band takes a blank
-// while the line is narrower than the target. Written without branches on
-// the codes, which follow no pattern a processor could predict. Returns how
-// many blanks it placed.
-template <bool left_to_right>
-int run_plain_pass(justified_line& line, const band& admitted) {
-  int placed = 0;
-  int width = line.width;
-  const int count = line.count;
-  for (int i = 0; i < count; ++i) {
-    int k = left_to_right ? i : count - 1 - i;
-    int take = admitted.admits(line.codes[k]) & (width < line.target);
-    line.codes[k] = static_cast<int16_t>(line.codes[k] + 10 * take);
-    width += take;
-    placed += take;
-  }
-  line.width = width;
-  return placed;
 }
 
 // One pass over the separators; returns how many widenings it kept short of
 // the target.
 template <bool left_to_right>
-int run_pass(justified_line& line, const band& admitted) {
-  if (!line.has_tabs) {
-    // A pass that reaches the target ends the justification, so only a
-    // pass that placed nothing tells the band to move.
-    return run_plain_pass<left_to_right>(line, admitted);
-  }
+int run_pass(justified_line& j, const band& admitted) {
   int kept = 0;
-  const int count = line.count;
+  const int count = j.line.count;
   for (int i = 0; i < count; ++i) {
     int k = left_to_right ? i : count - 1 - i;
-    if (admitted.admits(line.codes[k]) && !offer(line, k, left_to_right, kept))
+    if (admitted.admits(j.line.codes[k]) && !offer(j, k, left_to_right, kept))
       break;
   }
   return kept;
+}
+
+bool admits_all(const line_view& line, const band& admitted) {
+  for (int k = 0; k < line.count; ++k)
+    if (!admitted.admits(line.codes[k])) return false;
+  return true;
 }
 
 // Lines without tabs, in closed form. Write a code as 10 * q + r, 0 <= r < 10;
@@ -148,7 +118,7 @@ int run_pass(justified_line& line, const band& admitted) {
 // pass that places nothing. Counting the separators by code is enough to
 // tell the band and pass where the target is met, and so what every
 // separator of a code takes. Only the codes the formatting pass uses are
-// counted; a line with any other code takes the passes.
+// counted: the open line holds no other code before it is justified.
 int entry_band(int code) { return code < 10 ? 9 - code : 1; }
 
 // Where the passes end: in band `band`, at its pass number `pass` (1 for
@@ -165,7 +135,7 @@ struct pass_plan {
 // Follows the bands for separators counted by code, `deficit` columns short
 // of the target; returns the number of passes and leaves in `deficit` what
 // is still missing when the band can move no further.
-int plan_passes(const int* code_count, int& deficit, pass_plan& plan) {
+int plan_passes(const int* code_count, int target, int& deficit, pass_plan& plan) {
   int entered = 0;
   int passes = 0;
   for (int j = 0;; ++j) {
@@ -188,7 +158,7 @@ int plan_passes(const int* code_count, int& deficit, pass_plan& plan) {
       deficit -= j * fresh;
       passes += fresh > 0 ? j + 1 : 1;  // the last one placed nothing
     }
-    if (j >= 9 && j + 1 >= right_limit) {
+    if (j >= 9 && j + 1 >= target) {
       // The band cannot move on: every separator keeps what band j gave.
       plan = {j, j + 2, 0, 0};
       return passes;
@@ -215,60 +185,21 @@ void tabulate_blanks(const pass_plan& plan, plain_justification& table) {
   }
 }
 
-// Widens the separators as the plan says.
-void apply_plain_justification(int16_t* codes, int count,
-                               const plain_justification& plan) {
-  int met = 0;
-  for (int k = 0; k < count; ++k) {
-    int code = codes[k];
-    codes[k] = static_cast<int16_t>(code % 10 +
-                                    10 * justified_blanks(plan, code, met));
-  }
-}
-
-bool admits_all(const justified_line& line, const band& admitted) {
-  for (int k = 0; k < line.count; ++k)
-    if (!admitted.admits(line.codes[k])) return false;
-  return true;
-}
 
 }  // namespace
 
-int justify_separators(const char* bytes, int len, const int* separators,
-                       int16_t* codes, int count, int& width, int target,
-                       int direction) {
-  bool has_tabs =
-      len > 0 && std::memchr(bytes, '\t', static_cast<std::size_t>(len)) != nullptr;
-  return justify_separators_known_tabs(bytes, len, separators, codes, count,
-                                       has_tabs, width, target, direction);
-}
-
-int justify_separators_known_tabs(const char* bytes, int len,
-                                  const int* separators, int16_t* codes,
-                                  int count, bool has_tabs, int& width,
-                                  int target, int direction) {
-  if (!has_tabs && count > 0 && width < target) {
-    plain_justification plan;
-    int passes = plan_plain_justification(codes, count, width, target,
-                                          direction, plan);
-    if (passes >= 0) {
-      apply_plain_justification(codes, count, plan);
-      return passes;
-    }
-  }
-  justified_line line{bytes, len, separators, codes, count, target, has_tabs, width};
-  if (has_tabs) map_tabs(line);
+int justify_passes(const line_view& line, int& width, int target, int tab_stop,
+                   bool from_right, tab_map& tabs) {
+  justified_line j{line, target, tab_stop, width, tabs};
+  map_tabs(j);
   band admitted;
-  const long stop_bound = 10L * right_limit;
-  bool left_to_right = direction == 0;
+  const long stop_bound = 10L * target;
   int passes = 0;
-  while (line.width < target) {
+  while (j.width < target) {
     ++passes;
-    int kept = left_to_right ? run_pass<true>(line, admitted)
-                             : run_pass<false>(line, admitted);
+    int kept = from_right ? run_pass<false>(j, admitted) : run_pass<true>(j, admitted);
     if (kept != 0) continue;
-    if (line.width < target && admitted.floor == 0 &&
-        admits_all(line, admitted)) {
+    if (j.width < target && admitted.floor == 0 && admits_all(line, admitted)) {
       // A pass that placed nothing left the line as it was; with every
       // separator in the band already, each later pass is this one again,
       // up to the last band.
@@ -284,52 +215,23 @@ int justify_separators_known_tabs(const char* bytes, int len,
       admitted.ceiling += 10;
     }
   }
-  width = line.width;
+  width = j.width;
   return passes;
-}
-
-// Counts the separators of each code; false for a code of PLAIN_CODES or
-// more.
-bool count_codes(const int16_t* codes, int count, int* code_count) {
-  for (int code = 0; code < PLAIN_CODES; ++code) code_count[code] = 0;
-  for (int k = 0; k < count; ++k) {
-    int code = codes[k];
-    if (code >= PLAIN_CODES) return false;
-    ++code_count[code];
-  }
-  return true;
 }
 
 int plan_plain_justification(const int16_t* codes, int count, int& width,
-                             int target, int direction,
+                             int target, bool from_right,
                              plain_justification& plan) {
-  int code_count[PLAIN_CODES];
-  if (!count_codes(codes, count, code_count)) return -1;
+  int code_count[PLAIN_CODES] = {};
+  for (int k = 0; k < count; ++k) ++code_count[codes[k]];
   int deficit = target - width;
   pass_plan end;
-  int passes = plan_passes(code_count, deficit, end);
+  int passes = plan_passes(code_count, target, deficit, end);
   tabulate_blanks(end, plan);
   plan.reached = end.reached;
   // A last pass from the right reaches the last of the separators it admits.
-  plan.first_reached = direction == 0 ? 0 : end.admitted - end.reached;
+  plan.first_reached = from_right ? end.admitted - end.reached : 0;
   width = target - deficit;
-  return passes;
-}
-
-int justify(const char* bytes, int16_t* codes, int len, int target,
-            int direction) {
-  static int separators[LINE_CAPACITY];
-  static int16_t separator_codes[LINE_CAPACITY];
-  int count = 0;
-  for (int i = 0; i < len; ++i) {
-    if (codes[i] < 0) continue;
-    separators[count] = i;
-    separator_codes[count++] = codes[i];
-  }
-  int width = measure(bytes, len, separators, separator_codes, count);
-  int passes = justify_separators(bytes, len, separators, separator_codes,
-                                  count, width, target, direction);
-  for (int k = 0; k < count; ++k) codes[separators[k]] = separator_codes[k];
   return passes;
 }
 

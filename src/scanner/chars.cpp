@@ -1,10 +1,10 @@
-#include "scanner/scanner.h"
+#include "scanner/scan.h"
 
 namespace pakto {
 
 namespace {
 
-constexpr uint8_t classify(int c) {
+constexpr uint8_t class_bits_of(int c) {
   uint8_t cls = 0;
   bool upper = c >= 'A' && c <= 'Z';
   bool lower = c >= 'a' && c <= 'z';
@@ -21,7 +21,7 @@ constexpr uint8_t classify(int c) {
 
 constexpr std::array<uint8_t, 256> make_table() {
   std::array<uint8_t, 256> table{};
-  for (int c = 0; c < 256; ++c) table[static_cast<unsigned>(c)] = classify(c);
+  for (int c = 0; c < 256; ++c) table[static_cast<unsigned>(c)] = class_bits_of(c);
   return table;
 }
 

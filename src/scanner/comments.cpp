@@ -1,9 +1,7 @@
 // Comment pieces and string literals. Both copy their bytes unchanged and
 // know two-byte Shift-JIS characters: the byte after a lead byte never closes
 // a brace comment or a string literal.
-#include "driver/settings.h"
 #include "scanner/scan.h"
-#include "scanner/scanner.h"
 
 namespace pakto {
 
@@ -22,17 +20,17 @@ token_kind open_form(token_kind kind) {
 // The piece of a brace or paren comment from `from` on. Only a brace
 // comment knows trail bytes: its closer is a single byte.
 template <bool brace>
-byte_ptr scan_piece(byte_ptr start, byte_ptr from, token_kind* kind) {
+byte_ptr scan_piece(scanner& s, byte_ptr start, byte_ptr from, token_kind& kind) {
   const byte_ptr limit = start + MAX_TOKEN_LEN;
   trail_flag trail;
   byte_ptr p = from;
   for (;;) {
-    if (p == in_end) fatal("EOF in comment");
-    if (p >= limit) fatal("Comment too long");
+    if (p == s.input.end) return fail(s, diagnostic::eof_in_comment);
+    if (p >= limit) return fail(s, diagnostic::comment_too_long);
     unsigned char c = *p++;
     if (c == '\n') {
-      ++line_no;
-      *kind = open_form(*kind);
+      ++s.line_no;
+      kind = open_form(kind);
       return p;
     }
     if (brace && c == '}' && !trail.on) break;
@@ -43,7 +41,7 @@ byte_ptr scan_piece(byte_ptr start, byte_ptr from, token_kind* kind) {
     // two-byte character, in one step.
     if (!trail.on) p = find_stop<brace>(p, limit, brace ? '}' : ')');
   }
-  comment_state = NO_COMMENT;
+  s.comment_state = NO_COMMENT;
   return p;
 }
 
@@ -52,28 +50,29 @@ byte_ptr scan_piece(byte_ptr start, byte_ptr from, token_kind* kind) {
 // One piece of a comment: up to and including its closer, or up to and
 // including the newline at the end of its source line, which leaves the
 // comment open for the next call.
-byte_ptr scan_comment(byte_ptr start, byte_ptr from, token_kind* kind) {
-  *kind = newline_seen ? TOK_LEAD_COMMENT : TOK_COMMENT;
-  return comment_state == BRACE_COMMENT ? scan_piece<true>(start, from, kind)
-                                        : scan_piece<false>(start, from, kind);
+byte_ptr scan_comment(scanner& s, byte_ptr start, byte_ptr from, token_kind& kind) {
+  kind = s.newline_seen ? TOK_LEAD_COMMENT : TOK_COMMENT;
+  return s.comment_state == BRACE_COMMENT ? scan_piece<true>(s, start, from, kind)
+                                          : scan_piece<false>(s, start, from, kind);
 }
 
 // A string literal on one line. In Pascal mode a doubled quote stands for
 // one quote and both bytes stay in the text; Modula-2 has no doubling.
-byte_ptr scan_string(byte_ptr start) {
+byte_ptr scan_string(scanner& s, byte_ptr start) {
   const unsigned char quote = *start;
   const byte_ptr limit = start + MAX_TOKEN_LEN - 1;  // room for the closer
+  const bool doubling = !s.options.modula_mode;
   trail_flag trail;
   byte_ptr p = start + 1;
   for (;;) {
     if (!trail.on && *p == quote) {
-      if (modula_mode || p[1] != quote) break;
+      if (!doubling || p[1] != quote) break;
       ++p;  // the first of a doubled quote; the second goes on below
     }
-    if (p >= limit) fatal("string too long");
-    if (p == in_end) fatal("EOF in string");
+    if (p >= limit) return fail(s, diagnostic::string_too_long);
+    if (p == s.input.end) return fail(s, diagnostic::eof_in_string);
     unsigned char c = *p++;
-    if (c == '\n') fatal("string across lines");
+    if (c == '\n') return fail(s, diagnostic::string_across_lines);
     trail.step(c);
     if (!trail.on) p = find_stop<true>(p, limit, static_cast<char>(quote));
   }

@@ -1,55 +1,46 @@
 // next_token: white space, line counting, blank lines, and the dispatch on
 // the first character of a token.
-#include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 
-#include "driver/settings.h"
 #include "scanner/scan.h"
-#include "scanner/scanner.h"
 
 namespace pakto {
-
-const char* token_text = "";
-int token_len = 0;
-int16_t comment_state = NO_COMMENT;
-int16_t newline_seen = 1;
-uint32_t line_no = 1;
 
 namespace {
 
 const char END_OF_INPUT_TEXT[] = "EOF";
 
-void set_token(byte_ptr start, byte_ptr end) {
-  token_text = reinterpret_cast<const char*>(start);
-  token_len = static_cast<int>(end - start);
-  in_pos = end;
+void set_token(scanner& s, byte_ptr start, byte_ptr end) {
+  s.text = reinterpret_cast<const char*>(start);
+  s.len = static_cast<int>(end - start);
+  s.input.pos = end;
 }
 
 // Skips white space from p on, reading on through the end of the window.
 // Returns true when a newline gave a blank-line token.
-bool skip_white_space_from(byte_ptr p) {
+bool skip_white_space_from(scanner& s, byte_ptr p) {
+  input_window& in = s.input;
   for (;;) {
     unsigned char c = *p;
     if (c == '\n') {
-      ++line_no;
-      if (blank_lines && newline_seen) {
-        set_token(p, p + 1);
+      ++s.line_no;
+      if (s.options.blank_lines && s.newline_seen) {
+        set_token(s, p, p + 1);
         return true;
       }
-      newline_seen = 1;
+      s.newline_seen = true;
       p = skip_blanks_and_tabs(p + 1);  // the indentation of the next line
     } else if (has_class(c, CC_BLANK)) {
       p = skip_blanks_and_tabs(p + 1);
-    } else if (c == 0 && p == in_end && !at_stream_end()) {
-      in_pos = p;
-      fill_window();
-      p = in_pos;
+    } else if (c == 0 && p == in.end && !at_stream_end(in)) {
+      in.pos = p;
+      fill_window(in);
+      p = in.pos;
     } else {
       break;
     }
   }
-  in_pos = p;
+  in.pos = p;
   return false;
 }
 
@@ -57,14 +48,14 @@ bool skip_white_space_from(byte_ptr p) {
 // is the most common case by far, and is taken in two tests. They are
 // branches on purpose: the processor guesses them well and scans on while
 // the bytes are still being loaded.
-bool skip_white_space() {
-  byte_ptr p = in_pos;
+bool skip_white_space(scanner& s) {
+  byte_ptr p = s.input.pos;
   if (*p == ' ') ++p;
   if (!has_class(*p, CC_SPACE_OR_NUL)) {
-    in_pos = p;
+    s.input.pos = p;
     return false;
   }
-  return skip_white_space_from(p);
+  return skip_white_space_from(s, p);
 }
 
 // A symbol of one character, or of two when `second` follows it.
@@ -73,60 +64,63 @@ byte_ptr maybe_pair(byte_ptr start, char second) {
 }
 
 // "#" in Pascal mode begins a character code when a digit or "$" follows.
-byte_ptr scan_hash(byte_ptr start, token_kind& kind) {
-  if (modula_mode || !(is_digit(start[1]) || start[1] == '$')) return start + 1;
+byte_ptr scan_hash(scanner& s, byte_ptr start, token_kind& kind) {
+  if (s.options.modula_mode || !(is_digit(start[1]) || start[1] == '$'))
+    return start + 1;
   kind = TOK_NUMBER;
-  return scan_char_code(start);
+  return scan_char_code(s, start);
 }
 
-byte_ptr scan_less(byte_ptr start) {
+byte_ptr scan_less(scanner& s, byte_ptr start) {
   char next = static_cast<char>(start[1]);
-  return start + 1 + (next == '=' || (next == '>' && !modula_mode));
+  return start + 1 + (next == '=' || (next == '>' && !s.options.modula_mode));
 }
 
-// The token that begins at start: its kind, and the position behind it.
-byte_ptr dispatch(byte_ptr start, token_kind& kind) {
+// The token that begins at start: its kind, and the position behind it
+// (null on malformed input).
+byte_ptr dispatch(scanner& s, byte_ptr start, token_kind& kind) {
+  const bool modula = s.options.modula_mode;
   unsigned char c = *start;
   if (has_class(c, CC_WORD_START)) {
     kind = TOK_WORD;
-    return scan_word(start);
+    return scan_word(s, start);
   }
   if (is_digit(c)) {
     kind = TOK_NUMBER;
-    return scan_number(start);
+    return scan_number(s, start);
   }
   kind = TOK_SYMBOL;
   switch (c) {
     case '$':
-      if (modula_mode) break;
+      if (modula) break;
       kind = TOK_NUMBER;
-      return scan_dollar_hex(start);
+      return scan_dollar_hex(s, start);
     case '"':
-      if (!modula_mode) break;
+      if (!modula) break;
       [[fallthrough]];
     case '\'':
       kind = TOK_STRING;
-      return scan_string(start);
+      return scan_string(s, start);
     case '{':
-      if (modula_mode) break;
-      comment_state = BRACE_COMMENT;
-      return scan_comment(start, start + 1, &kind);
+      if (modula) break;
+      s.comment_state = BRACE_COMMENT;
+      return scan_comment(s, start, start + 1, kind);
     case '(':
       if (start[1] != '*') {
         kind = TOK_LPAREN;
         break;
       }
-      comment_state = PAREN_COMMENT;
-      return scan_comment(start, start + 2, &kind);
+      s.comment_state = PAREN_COMMENT;
+      return scan_comment(s, start, start + 2, kind);
     case '#':
-      return scan_hash(start, kind);
+      return scan_hash(s, start, kind);
     case ':':
     case '>':
       return maybe_pair(start, '=');
     case '.':
       return maybe_pair(start, '.');
     case '<':
-      return scan_less(start);
+      return scan_less(s, start);
     case ';':
     case ',':
       kind = TOK_DELIMITER;
@@ -138,58 +132,80 @@ byte_ptr dispatch(byte_ptr start, token_kind& kind) {
   return start + 1;
 }
 
-}  // namespace
-
-void begin_stream() {
-  line_no = 1;
-  comment_state = NO_COMMENT;
-  newline_seen = 1;  // the first token of a stream begins a line
-}
-
-token_kind next_token() {
+// The next token, with newline_seen telling whether a newline came since
+// the last one.
+token_kind scan_token(scanner& s) {
   token_kind kind;
-  if (comment_state != NO_COMMENT) {
-    top_up_window();
-    byte_ptr end = scan_comment(in_pos, in_pos, &kind);
-    set_token(in_pos, end);
-    return kind;
+  byte_ptr start;
+  byte_ptr end;
+  if (s.comment_state != NO_COMMENT) {
+    top_up_window(s.input);
+    start = s.input.pos;
+    end = scan_comment(s, start, start, kind);
+  } else {
+    if (skip_white_space(s)) return TOK_BLANK_LINE;
+    top_up_window(s.input);
+    start = s.input.pos;
+    if (start == s.input.end) {
+      s.text = END_OF_INPUT_TEXT;
+      s.len = 3;
+      return TOK_EOF;
+    }
+    end = dispatch(s, start, kind);
   }
-  if (skip_white_space()) return TOK_BLANK_LINE;
-  top_up_window();
-  byte_ptr start = in_pos;
-  if (start == in_end) {
-    token_text = END_OF_INPUT_TEXT;
-    token_len = 3;
-    return TOK_EOF;
-  }
-  set_token(start, dispatch(start, kind));
+  if (end == nullptr) return TOK_ERROR;
+  set_token(s, start, end);
   return kind;
 }
 
-byte_ptr scan_word(byte_ptr start) {
+const char* message_of(diagnostic what) {
+  switch (what) {
+    case diagnostic::none: break;
+    case diagnostic::string_too_long: return "string too long";
+    case diagnostic::eof_in_comment: return "EOF in comment";
+    case diagnostic::comment_too_long: return "Comment too long";
+    case diagnostic::eof_in_string: return "EOF in string";
+    case diagnostic::string_across_lines: return "string across lines";
+    case diagnostic::number_too_long: return "number too long";
+    case diagnostic::hex_number_too_long: return "hex number too long";
+    case diagnostic::invalid_numeric_format: return "Invalid numeric format";
+  }
+  return "malformed input";
+}
+
+}  // namespace
+
+void begin_stream(scanner& s) {
+  s.line_no = 1;
+  s.comment_state = NO_COMMENT;
+  s.newline_seen = true;  // the first token of a stream begins a line
+  s.error = {};
+}
+
+token_kind next_token(scanner& s) {
+  token_kind kind = scan_token(s);
+  // What the next token is told: whether a newline comes before it.
+  s.newline_seen = false;
+  return kind;
+}
+
+byte_ptr scan_word(scanner& s, byte_ptr start) {
   byte_ptr end = skip_word_bytes(start + 1);
-  if (end - start > MAX_TOKEN_LEN) fatal("string too long");
+  if (end - start > MAX_TOKEN_LEN) return fail(s, diagnostic::string_too_long);
   return end;
 }
 
-void fatal(const char* format, ...) {
-  char message[2 * MAX_TOKEN_LEN + 64];
-  int len = std::snprintf(message, sizeof message, "pakto: ");
-  va_list args;
-  va_start(args, format);
-  len += std::vsnprintf(message + len, sizeof message - len, format, args);
-  va_end(args);
-  if (len < static_cast<int>(sizeof message))
-    len += std::snprintf(message + len, sizeof message - len, " at #%lu\n",
-                         static_cast<unsigned long>(line_no));
-  if (len > static_cast<int>(sizeof message) - 1)
-    len = static_cast<int>(sizeof message) - 1;
-  std::fwrite(message, 1, len, stderr);
-#ifdef PAKTO_FUZZING
-  throw fatal_stop{};  // the fuzz driver goes on with the next input
-#else
-  std::exit(1);
-#endif
+std::string diagnostic_text(const scan_error& error) {
+  std::string text = "pakto: ";
+  text += message_of(error.what);
+  if (error.what == diagnostic::invalid_numeric_format) {
+    text += " /";
+    text.append(error.detail, static_cast<std::size_t>(error.detail_len));
+    text += "/ ('H' expected)";
+  }
+  char line[32];
+  std::snprintf(line, sizeof line, " at #%lu\n", static_cast<unsigned long>(error.line));
+  return text + line;
 }
 
 }  // namespace pakto

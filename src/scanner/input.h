@@ -15,42 +15,62 @@
 
 namespace pakto {
 
+using byte_ptr = const unsigned char*;
+
 // Bytes a token may need in front of it: its longest text and the byte
 // behind, with room to spare.
 constexpr std::ptrdiff_t INPUT_WINDOW = 2048;
-// Bytes readable behind in_end, so that runs can be tested sixteen at a
+// Bytes readable behind `end`, so that runs can be tested sixteen at a
 // time; the first of them is always a NUL.
 constexpr std::ptrdiff_t INPUT_SLACK = 64;
+constexpr std::size_t READ_SIZE = 64 * 1024;
 
-// The window: in_pos is the next byte not yet taken into a token, in_end the
-// end of the bytes read so far. *in_end is a NUL, so a run of bytes of any
-// class but NUL stops there by itself; a NUL at in_end is the end of what is
-// read, one before it is data.
-extern const unsigned char* in_pos;
-extern const unsigned char* in_end;
-// in_pos beyond this means the window needs topping up; it is in_end once
-// the stream has ended, which in_pos never passes.
-extern const unsigned char* refill_mark;
+struct input_window {
+  // The window: `pos` is the next byte not yet taken into a token, `end` the
+  // end of the bytes read so far. *end is a NUL, so a run of bytes of any
+  // class but NUL stops there by itself; a NUL at `end` is the end of what
+  // is read, one before it is data.
+  byte_ptr pos = block;
+  byte_ptr end = block;
+  // `pos` beyond this means the window needs topping up; it is `end` once
+  // the stream has ended, which `pos` never passes.
+  byte_ptr refill_mark = block;
+
+  // Where bytes come from: a file descriptor, or a string in memory.
+  int fd = -1;
+  const char* memory_pos = nullptr;
+  std::size_t memory_left = 0;
+  bool source_ended = true;  // no more bytes will come from the source
+  bool read_failed = false;
+
+  // The kept bytes of the window at the front, then a read's worth, then
+  // the slack behind `end`.
+  unsigned char block[INPUT_WINDOW + READ_SIZE + INPUT_SLACK] = {};
+
+  input_window() = default;
+  input_window(const input_window&) = delete;
+  input_window& operator=(const input_window&) = delete;
+};
 
 // Starts reading an open file descriptor from its current position.
-void open_input(int fd);
+void open_input(input_window& in, int fd);
 // Starts reading a byte string held in memory; the bytes must outlive the
 // stream and are never written.
-void open_input_memory(const char* data, std::size_t size);
-// True when the stream ended because a read failed rather than at its end.
-bool input_failed();
+void open_input_memory(input_window& in, const char* data, std::size_t size);
 
 // Moves the unread bytes to the front of the block and reads behind them
 // until the window is full or the stream has ended. Kept out of line: it
 // runs once a block.
-void fill_window();
+void fill_window(input_window& in);
 
 // Makes sure the window holds INPUT_WINDOW bytes or the rest of the stream.
-inline void top_up_window() {
-  if (in_pos > refill_mark) fill_window();
+inline void top_up_window(input_window& in) {
+  if (in.pos > in.refill_mark) fill_window(in);
 }
 
-// True when in_end is the end of the stream: nothing more will be read.
-inline bool at_stream_end() { return refill_mark == in_end; }
+// True when `end` is the end of the stream: nothing more will be read.
+inline bool at_stream_end(const input_window& in) {
+  return in.refill_mark == in.end;
+}
 
 }  // namespace pakto

@@ -1,25 +1,34 @@
 // Numeric literals of both languages. The rules only find where a literal
 // ends (and check the Modula-2 letter suffixes); the text is the input bytes.
-#include "driver/settings.h"
 #include "scanner/scan.h"
-#include "scanner/scanner.h"
 
 namespace pakto {
 
 namespace {
 
-// A literal being scanned: where it begins, and the next byte to look at.
+// A literal being scanned: where it begins, the next byte to look at, and
+// the first limit it broke. Scanning goes on to the literal's end after a
+// broken limit (every byte it takes was tested, so it never passes the end
+// of the window); the literal is then reported instead of returned.
 struct literal {
   byte_ptr start;
   byte_ptr p;
+  diagnostic broken = diagnostic::none;
 
   unsigned char next() const { return *p; }
   // Takes the next byte, for which the literal must still have room.
-  void take(const char* message = "number too long") {
-    if (p - start >= MAX_TOKEN_LEN) fatal("%s", message);
+  void take(diagnostic too_long = diagnostic::number_too_long) {
+    if (p - start >= MAX_TOKEN_LEN) note(too_long);
     ++p;
   }
+  void note(diagnostic what) {
+    if (broken == diagnostic::none) broken = what;
+  }
 };
+
+byte_ptr finish(scanner& s, const literal& lit) {
+  return lit.broken == diagnostic::none ? lit.p : fail(s, lit.broken);
+}
 
 bool is_exponent_letter(unsigned char c) { return c == 'e' || c == 'E'; }
 bool is_sign(unsigned char c) { return c == '+' || c == '-'; }
@@ -28,7 +37,7 @@ bool is_sign(unsigned char c) { return c == '+' || c == '-'; }
 // digit fits.
 void scan_digits(literal& lit) {
   byte_ptr end = skip_digits(lit.p);
-  if (end - lit.start > MAX_TOKEN_LEN) fatal("number too long");
+  if (end - lit.start > MAX_TOKEN_LEN) lit.note(diagnostic::number_too_long);
   lit.p = end;
 }
 
@@ -53,15 +62,16 @@ bool is_letter_suffix(unsigned char c) {
   return c == 'B' || c == 'b' || c == 'C' || c == 'c';
 }
 
-byte_ptr scan_pascal_number(literal lit) {
+byte_ptr scan_pascal_number(scanner& s, literal lit) {
   scan_digits(lit);
-  if (!scan_fraction(lit) || !is_exponent_letter(lit.next())) return lit.p;
-  lit.take();
-  scan_sign_and_digits(lit);
-  return lit.p;
+  if (scan_fraction(lit) && is_exponent_letter(lit.next())) {
+    lit.take();
+    scan_sign_and_digits(lit);
+  }
+  return finish(s, lit);
 }
 
-byte_ptr scan_modula_number(literal lit) {
+byte_ptr scan_modula_number(scanner& s, literal lit) {
   int exponent_letters = 0;
   int hex_letters = 0;
   for (; is_hex_digit(lit.next()); lit.take()) {
@@ -72,44 +82,47 @@ byte_ptr scan_modula_number(literal lit) {
   }
   if (lit.next() == 'H' || lit.next() == 'h') {
     lit.take();
-    return lit.p;
+    return finish(s, lit);
   }
+  if (lit.broken != diagnostic::none) return finish(s, lit);
   if (hex_letters != 0) {
     if (hex_letters == 1 && is_letter_suffix(lit.p[-1])) return lit.p;
-    fatal("Invalid numeric format /%.*s/ ('H' expected)",
-          static_cast<int>(lit.p - lit.start),
-          reinterpret_cast<const char*>(lit.start));
+    return fail(s, diagnostic::invalid_numeric_format, lit.start,
+                static_cast<int>(lit.p - lit.start));
   }
   if (exponent_letters == 0) {
-    if (!scan_fraction(lit) || !is_exponent_letter(lit.next())) return lit.p;
+    if (!scan_fraction(lit) || !is_exponent_letter(lit.next())) return finish(s, lit);
     lit.take();
   }
   scan_sign_and_digits(lit);
-  return lit.p;
+  return finish(s, lit);
 }
 
 // The hex digits behind the "$" at `dollar` of a literal that begins at
 // start.
-byte_ptr scan_hex_behind(byte_ptr start, byte_ptr dollar) {
+byte_ptr scan_hex_behind(scanner& s, byte_ptr start, byte_ptr dollar) {
   literal lit{start, dollar + 1};
-  while (is_hex_digit(lit.next())) lit.take("hex number too long");
-  return lit.p;
+  while (is_hex_digit(lit.next())) lit.take(diagnostic::hex_number_too_long);
+  return finish(s, lit);
 }
 
 }  // namespace
 
-byte_ptr scan_number(byte_ptr start) {
+byte_ptr scan_number(scanner& s, byte_ptr start) {
   literal lit{start, start};
-  return modula_mode ? scan_modula_number(lit) : scan_pascal_number(lit);
+  return s.options.modula_mode ? scan_modula_number(s, lit)
+                               : scan_pascal_number(s, lit);
 }
 
-byte_ptr scan_dollar_hex(byte_ptr start) { return scan_hex_behind(start, start); }
+byte_ptr scan_dollar_hex(scanner& s, byte_ptr start) {
+  return scan_hex_behind(s, start, start);
+}
 
-byte_ptr scan_char_code(byte_ptr start) {
-  if (start[1] == '$') return scan_hex_behind(start, start + 1);
+byte_ptr scan_char_code(scanner& s, byte_ptr start) {
+  if (start[1] == '$') return scan_hex_behind(s, start, start + 1);
   literal lit{start, start + 1};
   scan_digits(lit);
-  return lit.p;
+  return finish(s, lit);
 }
 
 }  // namespace pakto

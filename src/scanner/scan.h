@@ -1,10 +1,14 @@
-// Steps shared by the scanners: finding where a run of plain bytes ends in
-// the input window. Every run stops at the NUL behind the window at the
-// latest, so none needs a bounds test; where the block has sixteen bytes to
-// spare behind in_end, a run is tested sixteen bytes at a step. The ends of
-// runs follow no pattern, and one test per sixteen bytes is cheaper than a
-// guess per byte.
+// What the scanners behind next_token share: the character classes, the
+// scanning routines of each kind of token, and the steps that find where a
+// run of plain bytes ends in the input window. Every run stops at the NUL
+// behind the window at the latest, so none needs a bounds test; where the
+// block has sixteen bytes to spare behind the window's end, a run is tested
+// sixteen bytes at a step. The ends of runs follow no pattern, and one test
+// per sixteen bytes is cheaper than a guess per byte.
 #pragma once
+
+#include <array>
+#include <cstdint>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -13,6 +17,50 @@
 #include "scanner/scanner.h"
 
 namespace pakto {
+
+// Character classes, by table: the scanner asks them for every byte it
+// looks at one at a time.
+enum : uint8_t {
+  CC_SPACE_OR_NUL = 1 << 0, // 0x09..0x0D, blank, or NUL: maybe the window's end
+  CC_DIGIT = 1 << 2,        // 0-9
+  CC_HEX = 1 << 3,          // 0-9 A-F a-f
+  CC_WORD = 1 << 4,         // letter, digit or "_": continues an identifier
+  CC_WORD_START = 1 << 5,   // letter or "_": begins an identifier
+  CC_LEAD = 1 << 6,         // Shift-JIS lead byte: 0x81..0x9F, 0xE0..0xFC
+  CC_BLANK = 1 << 7,        // white space but the newline
+};
+extern const std::array<uint8_t, 256> char_class;
+
+inline bool has_class(unsigned char c, uint8_t cls) {
+  return (char_class[c] & cls) != 0;
+}
+inline bool is_digit(unsigned char c) { return has_class(c, CC_DIGIT); }
+inline bool is_hex_digit(unsigned char c) { return has_class(c, CC_HEX); }
+inline bool is_lead_byte(unsigned char c) { return has_class(c, CC_LEAD); }
+
+// The scanners behind next_token. Each is handed the first byte of its
+// token in the input window (`start`), scans on from there, and returns the
+// position behind the token; the text is the bytes between. Each keeps the
+// text within MAX_TOKEN_LEN. On malformed input it records the error in the
+// scanner (see fail) and returns null.
+byte_ptr scan_word(scanner& s, byte_ptr start);
+// One comment piece; `from` is where the text behind the opener begins, so
+// that "(*)" does not close. Clears comment_state when the comment closes
+// and leaves the piece's kind in `kind`.
+byte_ptr scan_comment(scanner& s, byte_ptr start, byte_ptr from, token_kind& kind);
+byte_ptr scan_string(scanner& s, byte_ptr start);
+byte_ptr scan_number(scanner& s, byte_ptr start);
+// A character code behind "#" (Pascal mode): "#13", "#$1B".
+byte_ptr scan_char_code(scanner& s, byte_ptr start);
+byte_ptr scan_dollar_hex(scanner& s, byte_ptr start);
+
+// Records malformed input at the current line and returns null, for the
+// scanner that found it to return: fail(s, diagnostic::eof_in_string).
+inline byte_ptr fail(scanner& s, diagnostic what, byte_ptr detail = nullptr,
+                     int detail_len = 0) {
+  s.error = {what, s.line_no, reinterpret_cast<const char*>(detail), detail_len};
+  return nullptr;
+}
 
 #ifdef __SSE2__
 inline __m128i load16(byte_ptr p) {

@@ -1,16 +1,20 @@
 // The scanner: turns the input stream into tokens of a fixed set of kinds,
-// counts input lines, and stops the run with a located diagnostic on
-// malformed input.
+// counts input lines, and reports malformed input as a located diagnostic.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "scanner/input.h"
 
 namespace pakto {
 
-enum token_kind : int16_t {
+// The kinds of token. Their order is fixed: the values are part of the
+// program's interface, and the joining policy tests ranges of them (the four
+// comment kinds stand together, TOK_EOF and TOK_ERROR come last). The names
+// beside them are listed in the same order.
+enum token_kind : uint8_t {
   TOK_NONE = 0,               // no previous token (start of a stream)
   TOK_STRING = 1,             // string literal
   TOK_WORD = 2,               // identifier or reserved word
@@ -23,78 +27,97 @@ enum token_kind : int16_t {
   TOK_DELIMITER = 9,          // ";" or ","
   TOK_LPAREN = 10,            // "("
   TOK_RPAREN = 11,            // ")"
-  TOK_BLANK_LINE = 12,        // a blank line (only with blank_lines on)
+  TOK_BLANK_LINE = 12,        // a blank line (only with blank lines kept)
   TOK_EOF = 13,               // end of input
+  TOK_ERROR = 14,             // malformed input: the scanner's error says why
 };
+constexpr int TOKEN_KIND_COUNT = 15;
+constexpr std::array<const char*, TOKEN_KIND_COUNT> TOKEN_KIND_NAMES = {
+    "NONE",   "STRING",   "WORD",   "NUMBER",     "COMMENT",
+    "COMMENT_OPEN", "LEAD_COMMENT", "LEAD_COMMENT_OPEN", "SYMBOL",
+    "DELIMITER",    "LPAREN",       "RPAREN", "BLANK_LINE", "EOF", "ERROR"};
+
+inline bool is_comment_piece(token_kind kind) {
+  return kind >= TOK_COMMENT && kind <= TOK_LEAD_COMMENT_OPEN;
+}
+// A comment piece that runs to the end of its source line, newline included.
+inline bool is_open_piece(token_kind kind) {
+  return kind == TOK_COMMENT_OPEN || kind == TOK_LEAD_COMMENT_OPEN;
+}
 
 constexpr int MAX_TOKEN_LEN = 1023;  // longest token text
 
-// The current token, as bytes of the input window: valid until the next
-// call of next_token. Its length is carried beside it: comments, string
-// literals and one-character symbols may hold NUL bytes. The text is not
-// NUL-terminated. Readers may load up to 16 bytes from token_text whatever
-// its length; the window has room for that.
-extern const char* token_text;
-extern int token_len;
+// What the scanner needs of the settings.
+struct scanner_options {
+  bool modula_mode = false;  // Modula-2 lexical rules
+  bool blank_lines = false;  // report blank lines as TOK_BLANK_LINE
+};
 
-// Scanner state between calls; the formatting pass sets it up per stream.
-extern int16_t comment_state;    // which comment is open, if any:
-constexpr int16_t NO_COMMENT = 0;
-constexpr int16_t BRACE_COMMENT = 1;   // { }
-constexpr int16_t PAREN_COMMENT = 2;   // (* *)
-extern int16_t newline_seen;     // a newline was read since the last token
-extern uint32_t line_no;         // input line being read, from 1
+// The kinds of malformed input, each with its message.
+enum class diagnostic : uint8_t {
+  none,
+  string_too_long,         // an identifier or a string literal
+  eof_in_comment,
+  comment_too_long,
+  eof_in_string,
+  string_across_lines,
+  number_too_long,
+  hex_number_too_long,
+  invalid_numeric_format,  // a Modula-2 number: its text is the detail
+};
+
+// Malformed input where the scanner found it. The detail points into the
+// input window and stays valid until the scanner reads on.
+struct scan_error {
+  diagnostic what = diagnostic::none;
+  uint32_t line = 0;
+  const char* detail = nullptr;
+  int detail_len = 0;
+};
+
+// The located message: "pakto: MESSAGE at #LINE" and a newline.
+std::string diagnostic_text(const scan_error& error);
+
+enum comment_kind : uint8_t {
+  NO_COMMENT = 0,
+  BRACE_COMMENT = 1,  // { }
+  PAREN_COMMENT = 2,  // (* *)
+};
+
+// The scanner's state, one set per run; begin_stream sets it up for each
+// stream.
+struct scanner {
+  explicit scanner(scanner_options opts) : options(opts) {}
+  scanner(const scanner&) = delete;
+  scanner& operator=(const scanner&) = delete;
+
+  scanner_options options;
+  input_window input;
+
+  // The current token, as bytes of the input window: valid until the next
+  // call of next_token. Its length is carried beside it: comments, string
+  // literals and one-character symbols may hold NUL bytes. The text is not
+  // NUL-terminated. Readers may load up to 16 bytes from text whatever its
+  // length; the window has room for that.
+  const char* text = "";
+  int len = 0;
+
+  comment_kind comment_state = NO_COMMENT;  // the comment left open, if any
+  bool newline_seen = true;  // a newline was read since the last token
+  uint32_t line_no = 1;      // input line being read, from 1
+  scan_error error;          // set when next_token returns TOK_ERROR
+};
 
 // Puts the scanner into its state at the start of a stream (line 1, no
-// comment open, at the start of a line). The formatting pass calls it once
-// per stream, after the input is opened.
-void begin_stream();
+// comment open, at the start of a line), after its input was opened.
+void begin_stream(scanner& s);
 
-// Returns the next token's kind; its text is left in token_text.
-token_kind next_token();
+// The next token's kind; its text is left in s.text. After TOK_EOF every
+// further call returns TOK_EOF again. TOK_ERROR ends the stream: s.error
+// says what was wrong.
+token_kind next_token(scanner& s);
 
-// Stops the run: "pakto: <message> at #<line_no>\n" on standard error, exit
-// status 1. Output already printed is flushed at exit; the open line is lost.
-[[noreturn]] void fatal(const char* format, ...)
-    __attribute__((format(printf, 1, 2)));
-#ifdef PAKTO_FUZZING
-struct fatal_stop {};  // thrown instead of exiting, in the fuzz build only
-#endif
-
-// The scanners behind next_token. Each is handed the first byte of its
-// token in the input window (`start`), scans on from `from`, and returns the
-// position behind the token; the text is the bytes between. Each keeps the
-// text within MAX_TOKEN_LEN or stops the run.
-using byte_ptr = const unsigned char*;
-byte_ptr scan_word(byte_ptr start);
-// One comment piece; `from` is where the text behind the opener begins, so
-// that "(*)" does not close. Sets comment_state when the comment closes and
-// leaves the piece's kind in *kind.
-byte_ptr scan_comment(byte_ptr start, byte_ptr from, token_kind* kind);
-byte_ptr scan_string(byte_ptr start);
-byte_ptr scan_number(byte_ptr start);
-// A character code behind "#" (Pascal mode): "#13", "#$1B".
-byte_ptr scan_char_code(byte_ptr start);
-byte_ptr scan_dollar_hex(byte_ptr start);
-
-// Character classes, by table: the scanner asks them for every byte it
-// looks at one at a time.
-enum : uint8_t {
-  CC_SPACE_OR_NUL = 1 << 0, // 0x09..0x0D, blank, or NUL: maybe the window's end
-  CC_DIGIT = 1 << 2,        // 0-9
-  CC_HEX = 1 << 3,          // 0-9 A-F a-f
-  CC_WORD = 1 << 4,         // letter, digit or "_": continues an identifier
-  CC_WORD_START = 1 << 5,   // letter or "_": begins an identifier
-  CC_LEAD = 1 << 6,         // Shift-JIS lead byte: 0x81..0x9F, 0xE0..0xFC
-  CC_BLANK = 1 << 7,        // white space but the newline
-};
-extern const std::array<uint8_t, 256> char_class;
-
-inline bool has_class(unsigned char c, uint8_t cls) {
-  return (char_class[c] & cls) != 0;
-}
-inline bool is_digit(unsigned char c) { return has_class(c, CC_DIGIT); }
-inline bool is_hex_digit(unsigned char c) { return has_class(c, CC_HEX); }
-inline bool is_lead_byte(unsigned char c) { return has_class(c, CC_LEAD); }
+// True when the stream ended because a read failed rather than at its end.
+inline bool input_failed(const scanner& s) { return s.input.read_failed; }
 
 }  // namespace pakto

@@ -25,10 +25,10 @@
 // comment line too long, an open line that fills its buffer, an output
 // larger than the output block.
 //
-// The state of the run (settings, option scanner, layout, output) is reset
-// before every input, so an input gives the same result whatever ran before
-// it. A fatal diagnostic comes back here as pakto::fatal_stop (the fuzz build
-// only) and ends the input, like the process it would end.
+// Every input gets a run of its own (settings, scanner, layout, output),
+// made as the program makes it, so an input gives the same result whatever
+// ran before it. Malformed input comes back from the formatting pass as it
+// does in the program, and ends the input as it ends the run.
 //
 // Besides what the sanitizers find, every input is checked for properties
 // of the output that hold for any input:
@@ -46,6 +46,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,10 +54,6 @@
 
 #include "driver/format.h"
 #include "driver/options.h"
-#include "driver/settings.h"
-#include "layout/layout.h"
-#include "scanner/input.h"
-#include "scanner/scanner.h"
 
 namespace {
 
@@ -149,31 +146,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (std::size_t i = 1; i < copies; ++i) source += one;
   }
 
-  pakto::reset_settings();
-  pakto::reset_getopt();
-  pakto::reset_layout();
-  std::string out;
-  pakto::capture_output(&out);
+  pakto::settings chosen;
+  int first = pakto::read_options(argc, argv.data(), chosen);
+  if (first < 0) return 0;  // the program exits before it reads anything
+  int streams = first < argc ? argc - first : 1;
+  if (streams > MAX_STREAMS) streams = MAX_STREAMS;
 
-  int first = pakto::read_options(argc, argv.data());
-  int streams = 0;
-  bool finished = false;
-  if (first >= 0) {
-    streams = first < argc ? argc - first : 1;
-    if (streams > MAX_STREAMS) streams = MAX_STREAMS;
-    try {
-      for (int i = 0; i < streams; ++i) {
-        pakto::open_input_memory(source.data(), source.size());
-        pakto::format_stream();
-      }
-      finished = true;
-    } catch (const pakto::fatal_stop&) {
-      // The process would exit here; the open line holds what it never printed.
-    }
+  auto f = std::make_unique<pakto::formatter>(chosen);
+  std::string out;
+  f->lay.out.sink = &out;
+  bool finished = true;
+  for (int i = 0; i < streams && finished; ++i) {
+    pakto::open_input_memory(f->scan.input, source.data(), source.size());
+    finished = pakto::format_stream(*f) == pakto::stream_outcome::formatted;
   }
-  pakto::flush_output();
-  pakto::capture_output(nullptr);
-  pakto::reset_layout();
+  if (!finished && pakto::diagnostic_text(f->scan.error).empty())
+    violated("malformed input without a diagnostic");
+  // What was printed stays printed; the open line of a malformed stream is
+  // lost, as the program loses it.
+  pakto::flush_output(f->lay.out);
 
   if (!out.empty() && out.back() != '\n')
     violated("the output does not end with a newline");

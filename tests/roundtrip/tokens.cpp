@@ -16,19 +16,13 @@
 #include <string>
 #include <unistd.h>
 
-#include "driver/settings.h"
+#include <memory>
+
 #include "scanner/scanner.h"
 
 namespace {
 
 using namespace pakto;
-
-bool is_comment(token_kind kind) {
-  return kind >= TOK_COMMENT && kind <= TOK_LEAD_COMMENT_OPEN;
-}
-bool is_open_piece(token_kind kind) {
-  return kind == TOK_COMMENT_OPEN || kind == TOK_LEAD_COMMENT_OPEN;
-}
 
 std::string normalise_comment(const std::string& text) {
   std::string out, line;
@@ -62,25 +56,17 @@ void print_token(const char* kind, const std::string& text) {
   std::printf("%s %s\n", kind, shown.c_str());
 }
 
-const char* kind_label(token_kind kind) {
-  switch (kind) {
-    case TOK_STRING: return "STRING";
-    case TOK_WORD: return "WORD";
-    case TOK_NUMBER: return "NUMBER";
-    case TOK_SYMBOL: return "SYMBOL";
-    case TOK_DELIMITER: return "DELIMITER";
-    case TOK_LPAREN: return "LPAREN";
-    case TOK_RPAREN: return "RPAREN";
-    default: return "OTHER";
-  }
-}
+// Comments, whole, and blank lines are shown apart; every other kind by its
+// name.
+const char* kind_label(token_kind kind) { return TOKEN_KIND_NAMES[kind]; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   int arg = 1;
+  scanner_options options;
   if (arg < argc && std::strcmp(argv[arg], "-m") == 0) {
-    modula_mode = 1;
+    options.modula_mode = true;
     ++arg;
   }
   if (arg + 1 != argc) {
@@ -92,13 +78,14 @@ int main(int argc, char** argv) {
     std::perror(argv[arg]);
     return 2;
   }
-  open_input(fd);
-  begin_stream();
+  auto scan = std::make_unique<scanner>(options);
+  open_input(scan->input, fd);
+  begin_stream(*scan);
   std::string comment;
-  for (token_kind kind; (kind = next_token()) != TOK_EOF;) {
-    newline_seen = 0;
-    std::string text(token_text, static_cast<std::size_t>(token_len));
-    if (is_comment(kind)) {
+  token_kind kind;
+  while ((kind = next_token(*scan)) != TOK_EOF && kind != TOK_ERROR) {
+    std::string text(scan->text, static_cast<std::size_t>(scan->len));
+    if (is_comment_piece(kind)) {
       comment += text;
       if (!is_open_piece(kind)) {
         print_token("COMMENT", normalise_comment(comment));
@@ -109,5 +96,9 @@ int main(int argc, char** argv) {
     }
   }
   ::close(fd);
-  return input_failed() ? 1 : 0;
+  if (kind == TOK_ERROR) {
+    std::fputs(diagnostic_text(scan->error).c_str(), stderr);
+    return 1;
+  }
+  return input_failed(*scan) ? 1 : 0;
 }

@@ -57,10 +57,10 @@ TEST(Comments, PieceLimitIs1023BytesWithOpenerAndNewline) {
   EXPECT_EQ(scan_all("{" + body + "\n}"),
             (tokens{"LEAD_COMMENT_OPEN {" + body + "\n", "COMMENT }"}));
   EXPECT_EQ(scan_all("(*" + std::string(1019, 'c') + "*)").size(), 1u);
-  EXPECT_EXIT(scan_all("\n{" + body + "c\n}"), testing::ExitedWithCode(1),
-              "^pakto: Comment too long at #2\n$");
-  EXPECT_EXIT(scan_all("{" + body + "c"), testing::ExitedWithCode(1),
-              "^pakto: EOF in comment at #1\n$");
+  EXPECT_EQ(diagnostic_of("\n{" + body + "c\n}"),
+            "pakto: Comment too long at #2\n");
+  EXPECT_EQ(diagnostic_of("{" + body + "c"),
+            "pakto: EOF in comment at #1\n");
   // The limit counts each piece: a long comment of short lines is fine.
   std::string many;
   for (int i = 0; i < 100; ++i) many += std::string(100, 'c') + "\n";
@@ -68,10 +68,10 @@ TEST(Comments, PieceLimitIs1023BytesWithOpenerAndNewline) {
 }
 
 TEST(Comments, EofInsideACommentReportsItsLine) {
-  EXPECT_EXIT(scan_all("x\n{ abc"), testing::ExitedWithCode(1),
-              "^pakto: EOF in comment at #2\n$");
-  EXPECT_EXIT(scan_all("{ abc\n"), testing::ExitedWithCode(1),
-              "^pakto: EOF in comment at #2\n$");
+  EXPECT_EQ(diagnostic_of("x\n{ abc"),
+            "pakto: EOF in comment at #2\n");
+  EXPECT_EQ(diagnostic_of("{ abc\n"),
+            "pakto: EOF in comment at #2\n");
 }
 
 TEST(Strings, PascalDoublesQuotesModulaDoesNot) {
@@ -89,22 +89,22 @@ TEST(Strings, PascalDoublesQuotesModulaDoesNot) {
 }
 
 TEST(Strings, DiagnosticsInTheirOrder) {
-  EXPECT_EXIT(scan_all("x\n'abc\n'"), testing::ExitedWithCode(1),
-              "^pakto: string across lines at #2\n$");
-  EXPECT_EXIT(scan_all("'\x81\n'"), testing::ExitedWithCode(1),
-              "^pakto: string across lines at #1\n$");
-  EXPECT_EXIT(scan_all("'abc"), testing::ExitedWithCode(1),
-              "^pakto: EOF in string at #1\n$");
+  EXPECT_EQ(diagnostic_of("x\n'abc\n'"),
+            "pakto: string across lines at #2\n");
+  EXPECT_EQ(diagnostic_of("'\x81\n'"),
+            "pakto: string across lines at #1\n");
+  EXPECT_EQ(diagnostic_of("'abc"),
+            "pakto: EOF in string at #1\n");
   std::string full = "'" + std::string(1021, 's');
   EXPECT_EQ(scan_all(full + "'"), (tokens{"STRING " + full + "'"}));
-  EXPECT_EXIT(scan_all(full + "s'"), testing::ExitedWithCode(1),
-              "^pakto: string too long at #1\n$");
-  EXPECT_EXIT(scan_all(full + "\n"), testing::ExitedWithCode(1),
-              "^pakto: string too long at #1\n$");
-  EXPECT_EXIT(scan_all(full), testing::ExitedWithCode(1),
-              "^pakto: string too long at #1\n$");
-  EXPECT_EXIT(scan_all(full + "''"), testing::ExitedWithCode(1),
-              "^pakto: string too long at #1\n$");
+  EXPECT_EQ(diagnostic_of(full + "s'"),
+            "pakto: string too long at #1\n");
+  EXPECT_EQ(diagnostic_of(full + "\n"),
+            "pakto: string too long at #1\n");
+  EXPECT_EQ(diagnostic_of(full),
+            "pakto: string too long at #1\n");
+  EXPECT_EQ(diagnostic_of(full + "''"),
+            "pakto: string too long at #1\n");
 }
 
 }  // namespace

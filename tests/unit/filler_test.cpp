@@ -2,7 +2,6 @@
 // what is trimmed, when empty lines print, and how the direction flips.
 #include <gtest/gtest.h>
 
-#include "driver/settings.h"
 #include "layout/layout.h"
 #include "test_support.h"
 
@@ -33,9 +32,9 @@ TEST(Filler, ExampleStreamAtThreeLimits) {
 }
 
 TEST(Filler, DirectionCarriesOverToTheNextStream) {
-  lay_out(EXAMPLE, 20);
-  EXPECT_EQ(lines(lay_out(EXAMPLE, 20, true)).substr(0, 21),
-            "program p;  var  i :|");
+  pakto_test::captured_layout run(20);
+  lay_out(run, EXAMPLE);
+  EXPECT_EQ(lines(lay_out(run, EXAMPLE)).substr(0, 21), "program p;  var  i :|");
 }
 
 TEST(Filler, RightLimitOnePutsEveryTokenOnItsOwnLine) {
@@ -81,27 +80,23 @@ TEST(Filler, NewlineInTextPrintsTheLine) {
 }
 
 TEST(Filler, BlankLinesAndDroppedSeparators) {
-  std::string printed;
-  pakto::capture_output(&printed);
-  pakto::reset_layout();
-  pakto::emit("a", 1, pakto::SP_TEXT);
-  pakto::emit(" ", 1, pakto::SP_TIGHT);
-  pakto::emit(";", 1, pakto::SP_TEXT);
+  pakto_test::captured_layout run(78);
+  pakto::layout& lay = run.lay();
+  pakto::emit_text(lay, "a", 1);
+  pakto::emit_separator(lay, pakto::SP_TIGHT);
+  pakto::emit_text(lay, ";", 1);
   for (int i = 0; i < 2; ++i) {
-    pakto::end_line();
-    pakto::emit("\n", 1, pakto::SP_TEXT);
+    pakto::end_line(lay);
+    pakto::emit_text(lay, "\n", 1);
   }
-  pakto::emit(" ", 1, pakto::SP_NORMAL);  // reaches an empty line: dropped
-  pakto::emit("b", 1, pakto::SP_TEXT);
-  pakto::end_line();
-  pakto::end_line();  // an empty line prints nothing
-  pakto::flush_output();
-  pakto::capture_output(nullptr);
-  EXPECT_EQ(lines(printed), "a;|||b|");
+  pakto::emit_separator(lay, pakto::SP_NORMAL);  // reaches an empty line: dropped
+  pakto::emit_text(lay, "b", 1);
+  pakto::end_line(lay);
+  pakto::end_line(lay);  // an empty line prints nothing
+  EXPECT_EQ(lines(run.take()), "a;|||b|");
 }
 
 TEST(Filler, TabsAreMeasuredFromTheLineStart) {
-  pakto::tab_stop = 8;
   // "ab\tc" is 9 wide at the start of a line but 17 wide behind "xxxxxxx".
   token_stream s = {{NO_SEPARATOR, "xxxxxxxxxx"}, {8, "{ab\tc}"}, {1, ";"}};
   EXPECT_EQ(lines(lay_out(s, 12)), "xxxxxxxxxx|{ab\tc};|");
@@ -111,7 +106,6 @@ TEST(Filler, TabsAreMeasuredFromTheLineStart) {
 }
 
 TEST(Filler, BrokenLineWithTabsBehindItsSeparatorsIsJustifiedByTheTabRule) {
-  pakto::tab_stop = 8;
   // 18 columns before the break; the first tab swallows the blanks that
   // would move it, so they go to the other separators.
   token_stream s = {{NO_SEPARATOR, "a"}, {1, "{\t}"}, {8, "{\t}"}, {1, "a"},

@@ -2,7 +2,8 @@
 // which order and direction, with and without tabs.
 #include <gtest/gtest.h>
 
-#include "driver/settings.h"
+#include <memory>
+
 #include "layout/layout.h"
 #include "test_support.h"
 
@@ -17,10 +18,47 @@ struct piece {
   piece(const char* t) : code(-1), text(t) {}
 };
 
+constexpr int16_t TEXT = -1;  // the code of a text byte in a line written per byte
+
 struct justified {
   std::string printed;
   int passes;
 };
+
+// The program's justification of a line written per byte: the separators
+// listed as the filler holds them, then the closed form for a line without
+// tabs whose codes it counts, the passes for any other line.
+int justify_bytes(const std::string& bytes, std::vector<int16_t>& codes,
+                  int target, int tab_stop, bool from_right) {
+  std::vector<int> positions;
+  std::vector<int16_t> separator_codes;
+  bool plain = bytes.find('\t') == std::string::npos;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (codes[i] < 0) continue;
+    positions.push_back(static_cast<int>(i));
+    separator_codes.push_back(codes[i]);
+    plain = plain && codes[i] < pakto::PLAIN_CODES;
+  }
+  const int count = static_cast<int>(positions.size());
+  pakto::line_view line{bytes.data(), static_cast<int>(bytes.size()),
+                        positions.data(), separator_codes.data(), count};
+  int width = pakto::measure(line, tab_stop);
+  if (width >= target) return 0;
+  int passes;
+  if (plain && count > 0) {
+    pakto::plain_justification plan;
+    passes = pakto::plan_plain_justification(separator_codes.data(), count, width,
+                                             target, from_right, plan);
+    int met = 0;
+    for (int16_t& code : separator_codes)
+      code = static_cast<int16_t>(code % 10 + 10 * pakto::justified_blanks(plan, code, met));
+  } else {
+    auto tabs = std::make_unique<pakto::tab_map>();
+    passes = pakto::justify_passes(line, width, target, tab_stop, from_right, *tabs);
+  }
+  for (int k = 0; k < count; ++k) codes[positions[k]] = separator_codes[k];
+  return passes;
+}
 
 justified run_justify(const std::vector<piece>& pieces, int target,
                       int direction) {
@@ -32,13 +70,10 @@ justified run_justify(const std::vector<piece>& pieces, int target,
       codes.push_back(static_cast<int16_t>(p.code));
     } else {
       bytes += p.text;
-      codes.insert(codes.end(), p.text.size(), pakto::SP_TEXT);
+      codes.insert(codes.end(), p.text.size(), TEXT);
     }
   }
-  pakto::right_limit = static_cast<int16_t>(target);
-  int passes = pakto::justify(bytes.data(), codes.data(),
-                              static_cast<int>(bytes.size()), target, direction);
-  pakto::right_limit = 78;
+  int passes = justify_bytes(bytes, codes, target, 8, direction != 0);
   std::string printed;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (codes[i] < 0)
@@ -88,7 +123,6 @@ TEST(Justify, BlanksGoByPreferenceAndDirection) {
 }
 
 TEST(Justify, TabsSwallowBlanksAndUndoneWideningsEndRightToLeftPasses) {
-  pakto::tab_stop = 8;
   const std::vector<piece> line = {"a", 1, "{\t}", 8, "{\t}", 1, "a"};
   EXPECT_EQ(run_justify(line, 20, 0).printed,
             "a" + blanks(2) + "{\t}" + blanks(5) + "{\t}" + blanks(2) + "a");
@@ -110,23 +144,25 @@ namespace {
 
 // The rule for lines with tabs as written: measure the whole line after
 // every tentative widening, undo one that passes the target.
-int reference_width(const std::string& bytes, const std::vector<int16_t>& codes) {
+int reference_width(const std::string& bytes, const std::vector<int16_t>& codes,
+                    int tab_stop) {
   int width = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (codes[i] >= 0)
       width += codes[i] / 10;
     else if (bytes[i] == '\t')
-      width = (width / pakto::tab_stop + 1) * pakto::tab_stop;
+      width = (width / tab_stop + 1) * tab_stop;
     else
       ++width;
   }
   return width;
 }
 
-// Returns the number of passes.
+// Returns the number of passes. The band stops growing at ten times the
+// target, the right limit the filler justifies to.
 int reference_justify(const std::string& bytes, std::vector<int16_t>& codes,
-                      int target, int direction) {
-  int width = reference_width(bytes, codes);
+                      int target, int tab_stop, int direction) {
+  int width = reference_width(bytes, codes, tab_stop);
   int floor = 9, ceiling = 10;
   int passes = 0;
   const int n = static_cast<int>(bytes.size());
@@ -137,7 +173,7 @@ int reference_justify(const std::string& bytes, std::vector<int16_t>& codes,
       int i = direction == 0 ? step : n - 1 - step;
       if (codes[i] < floor || codes[i] >= ceiling) continue;
       codes[i] += 10;
-      int tentative = reference_width(bytes, codes);
+      int tentative = reference_width(bytes, codes, tab_stop);
       if (tentative > target) {
         codes[i] -= 10;
         if (direction == 0) continue;
@@ -151,7 +187,7 @@ int reference_justify(const std::string& bytes, std::vector<int16_t>& codes,
     if (floor > 0) {
       --floor;
       ceiling += 10;
-    } else if (ceiling >= 10 * pakto::right_limit) {
+    } else if (ceiling >= 10 * target) {
       break;
     } else {
       ceiling += 10;
@@ -168,7 +204,7 @@ TEST(Justify, LinesWithTabsMatchTheRuleAsWritten) {
   };
   const int16_t kinds[] = {0, 1, 4, 8, 9, 10};
   for (int round = 0; round < 400; ++round) {
-    pakto::tab_stop = static_cast<int16_t>(1 + next(9));
+    const int tab_stop = 1 + static_cast<int>(next(9));
     std::string bytes;
     std::vector<int16_t> codes;
     int pieces = 2 + static_cast<int>(next(30));
@@ -180,26 +216,22 @@ TEST(Justify, LinesWithTabsMatchTheRuleAsWritten) {
       int len = 1 + static_cast<int>(next(5));
       for (int c = 0; c < len; ++c) {
         bytes += next(4) == 0 ? '\t' : 'x';
-        codes.push_back(pakto::SP_TEXT);
+        codes.push_back(TEXT);
       }
     }
-    int target = reference_width(bytes, codes) + 1 + static_cast<int>(next(40));
+    int target = reference_width(bytes, codes, tab_stop) + 1 + static_cast<int>(next(40));
     int direction = static_cast<int>(next(2));
     std::vector<int16_t> expected = codes;
-    pakto::right_limit = static_cast<int16_t>(target);
-    reference_justify(bytes, expected, target, direction);
-    pakto::justify(bytes.data(), codes.data(), static_cast<int>(bytes.size()),
-                   target, direction);
-    pakto::right_limit = 78;
+    reference_justify(bytes, expected, target, tab_stop, direction);
+    justify_bytes(bytes, codes, target, tab_stop, direction != 0);
     ASSERT_EQ(codes, expected) << "round " << round;
   }
-  pakto::tab_stop = 8;
 }
 
 // Lines without tabs take their blanks without running the passes; the
 // codes and the pass count must still be the rule's. Codes beyond the
-// formatting pass's own, right limits below the target, targets out of
-// reach and long lines exercise every way the passes end.
+// formatting pass's own (which take the passes), targets out of reach and
+// long lines exercise every way the passes end.
 TEST(Justify, LinesWithoutTabsMatchTheRuleAsWritten) {
   unsigned seed = 2024;
   auto next = [&seed](unsigned bound) {
@@ -220,18 +252,14 @@ TEST(Justify, LinesWithoutTabsMatchTheRuleAsWritten) {
       }
       int len = 1 + static_cast<int>(next(7));
       bytes.append(static_cast<std::size_t>(len), 'x');
-      codes.insert(codes.end(), static_cast<std::size_t>(len), pakto::SP_TEXT);
+      codes.insert(codes.end(), static_cast<std::size_t>(len), TEXT);
     }
-    int width = reference_width(bytes, codes);
+    int width = reference_width(bytes, codes, 8);
     int target = width + static_cast<int>(next(round % 5 == 0 ? 300 : 40));
-    int limit = round % 4 == 0 ? 1 + static_cast<int>(next(30)) : target;
     int direction = static_cast<int>(next(2));
     std::vector<int16_t> expected = codes;
-    pakto::right_limit = static_cast<int16_t>(limit);
-    int expected_passes = reference_justify(bytes, expected, target, direction);
-    int passes = pakto::justify(bytes.data(), codes.data(),
-                                static_cast<int>(bytes.size()), target, direction);
-    pakto::right_limit = 78;
+    int expected_passes = reference_justify(bytes, expected, target, 8, direction);
+    int passes = justify_bytes(bytes, codes, target, 8, direction != 0);
     ASSERT_EQ(codes, expected) << "round " << round;
     ASSERT_EQ(passes, expected_passes) << "round " << round;
   }

@@ -1,5 +1,6 @@
 // Numeric literals of both languages: where each ends, what its text is,
 // the Modula-2 suffix check and the length limits.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "test_support.h"
@@ -75,46 +76,44 @@ TEST(ModulaNumbers, SuffixesExponentsAndFractions) {
 }
 
 TEST(ModulaNumbers, HexLettersWithoutSuffixStopTheRun) {
-  EXPECT_EXIT(scan_all("x\n12AB;", MODULA), testing::ExitedWithCode(1),
-              "^pakto: Invalid numeric format /12AB/ \\('H' expected\\) at #2\n$");
-  EXPECT_EXIT(scan_all("0F", MODULA), testing::ExitedWithCode(1),
-              "/0F/");
-  EXPECT_EXIT(scan_all("1B5", MODULA), testing::ExitedWithCode(1),
-              "/1B5/");
+  EXPECT_EQ(diagnostic_of("x\n12AB;", MODULA),
+            "pakto: Invalid numeric format /12AB/ ('H' expected) at #2\n");
+  EXPECT_THAT(diagnostic_of("0F", MODULA), testing::HasSubstr("/0F/"));
+  EXPECT_THAT(diagnostic_of("1B5", MODULA), testing::HasSubstr("/1B5/"));
 }
 
 TEST(NumberLimits, TextNeverPasses1023Characters) {
   std::string digits(1023, '7');
   EXPECT_EQ(scan_all(digits, PASCAL), (tokens{"NUMBER " + digits}));
-  EXPECT_EXIT(scan_all(digits + "7", PASCAL), testing::ExitedWithCode(1),
-              "^pakto: number too long at #1\n$");
+  EXPECT_EQ(diagnostic_of(digits + "7", PASCAL),
+            "pakto: number too long at #1\n");
   std::string code = "#" + std::string(1022, '7');
   EXPECT_EQ(scan_all(code, PASCAL), (tokens{"NUMBER " + code}));
-  EXPECT_EXIT(scan_all(code + "7", PASCAL), testing::ExitedWithCode(1),
-              "^pakto: number too long at #1\n$");
+  EXPECT_EQ(diagnostic_of(code + "7", PASCAL),
+            "pakto: number too long at #1\n");
   std::string hex = "$" + std::string(1022, 'F');
   EXPECT_EQ(scan_all(hex, PASCAL), (tokens{"NUMBER " + hex}));
-  EXPECT_EXIT(scan_all(hex + "F", PASCAL), testing::ExitedWithCode(1),
-              "^pakto: hex number too long at #1\n$");
+  EXPECT_EQ(diagnostic_of(hex + "F", PASCAL),
+            "pakto: hex number too long at #1\n");
   std::string code_hex = "#$" + std::string(1021, 'F');
   EXPECT_EQ(scan_all(code_hex, PASCAL), (tokens{"NUMBER " + code_hex}));
-  EXPECT_EXIT(scan_all(code_hex + "F", PASCAL), testing::ExitedWithCode(1),
-              "^pakto: hex number too long at #1\n$");
-  EXPECT_EXIT(scan_all(digits + "F", MODULA), testing::ExitedWithCode(1),
-              "^pakto: number too long at #1\n$");
+  EXPECT_EQ(diagnostic_of(code_hex + "F", PASCAL),
+            "pakto: hex number too long at #1\n");
+  EXPECT_EQ(diagnostic_of(digits + "F", MODULA),
+            "pakto: number too long at #1\n");
 }
 
 TEST(NumberLimits, NoRoomForDotExponentSignOrSuffix) {
   std::string digits(1023, '7');
   for (const char* tail : {".5", "e5"})
-    EXPECT_EXIT(scan_all(digits + tail, PASCAL), testing::ExitedWithCode(1),
-                "^pakto: number too long at #1\n$")
+    EXPECT_EQ(diagnostic_of(digits + tail, PASCAL),
+              "pakto: number too long at #1\n")
         << tail;
   std::string with_e = std::string(1022, '7') + "e";
-  EXPECT_EXIT(scan_all(with_e + "+5", PASCAL), testing::ExitedWithCode(1),
-              "^pakto: number too long at #1\n$");
-  EXPECT_EXIT(scan_all(digits + "H", MODULA), testing::ExitedWithCode(1),
-              "^pakto: number too long at #1\n$");
+  EXPECT_EQ(diagnostic_of(with_e + "+5", PASCAL),
+            "pakto: number too long at #1\n");
+  EXPECT_EQ(diagnostic_of(digits + "H", MODULA),
+            "pakto: number too long at #1\n");
   // A "." that begins no fraction needs no room: it is the next token.
   EXPECT_EQ(scan_all(digits + "..", PASCAL),
             (tokens{"NUMBER " + digits, "SYMBOL .."}));

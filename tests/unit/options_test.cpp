@@ -58,18 +58,17 @@ std::string scan_options(std::vector<std::string> words) {
   std::vector<char*> argv;
   for (auto& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-  pakto::reset_getopt();
-  pakto::opterr = 0;
+  pakto::option_scanner scan;
+  scan.report = false;
   std::string shown;
   int argc = static_cast<int>(words.size());
-  for (int c; (c = pakto::getopt(argc, argv.data(), pakto::OPTION_STRING)) != -1;) {
+  for (int c; (c = pakto::next_option(scan, argc, argv.data(), pakto::OPTION_STRING)) != -1;) {
     shown += static_cast<char>(c);
-    if (pakto::optarg) shown += std::string("=") + pakto::optarg;
+    if (scan.value) shown += std::string("=") + scan.value;
     shown += ' ';
     if (c == '?') break;
   }
-  pakto::opterr = 1;
-  return shown + "@" + std::to_string(pakto::optind);
+  return shown + "@" + std::to_string(scan.next_word);
 }
 
 TEST(OptionScanner, TakesClustersValuesAndStopsWhereOptionsEnd) {

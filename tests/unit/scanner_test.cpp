@@ -2,7 +2,6 @@
 // character, text-mode input and located diagnostics.
 #include <gtest/gtest.h>
 
-#include "driver/settings.h"
 #include "scanner/scanner.h"
 #include "test_support.h"
 
@@ -80,26 +79,44 @@ TEST(ScannerCore, BlankLinesAreHalvedRoundingUp) {
 }
 
 TEST(ScannerCore, EmptyStreamGivesEofAgainAndAgain) {
-  pakto_test::scan_all("");
-  EXPECT_EQ(pakto::next_token(), pakto::TOK_EOF);
-  EXPECT_STREQ(pakto::token_text, "EOF");
-  EXPECT_EQ(pakto::next_token(), pakto::TOK_EOF);
+  const std::string empty;
+  auto s = start_scan(empty);
+  EXPECT_EQ(pakto::next_token(*s), pakto::TOK_EOF);
+  EXPECT_EQ(std::string(s->text, s->len), "EOF");
+  EXPECT_EQ(pakto::next_token(*s), pakto::TOK_EOF);
+}
+
+// Malformed input is a result like any other: the scanner says what and
+// where, and a later stream starts afresh.
+TEST(ScannerCore, MalformedInputEndsTheStreamWithALocatedError) {
+  const std::string bad = "a\n'x";
+  auto s = start_scan(bad);
+  EXPECT_EQ(pakto::next_token(*s), pakto::TOK_WORD);
+  EXPECT_EQ(pakto::next_token(*s), pakto::TOK_ERROR);
+  EXPECT_EQ(s->error.what, pakto::diagnostic::eof_in_string);
+  EXPECT_EQ(pakto::diagnostic_text(s->error), "pakto: EOF in string at #2\n");
+  const std::string good = "b";
+  pakto::open_input_memory(s->input, good.data(), good.size());
+  pakto::begin_stream(*s);
+  EXPECT_EQ(pakto::next_token(*s), pakto::TOK_WORD);
+  EXPECT_EQ(s->line_no, 1u);
+  EXPECT_EQ(pakto::next_token(*s), pakto::TOK_EOF);
 }
 
 TEST(ScannerCore, IdentifierLimitIs1023Characters) {
   std::string longest(1023, 'a');
   EXPECT_EQ(scan_all(longest + " b"), (tokens{"WORD " + longest, "WORD b"}));
-  EXPECT_EXIT(scan_all("\n" + longest + "a"), testing::ExitedWithCode(1),
-              "^pakto: string too long at #2\n$");
+  EXPECT_EQ(diagnostic_of("\n" + longest + "a"),
+            "pakto: string too long at #2\n");
 }
 
 TEST(ScannerCore, DiagnosticsCountLinesInWhiteSpaceBlankLinesAndComments) {
-  EXPECT_EXIT(scan_all("a\n\n\n\n'x"), testing::ExitedWithCode(1),
-              "^pakto: EOF in string at #5\n$");
-  EXPECT_EXIT(scan_all("a\n\n\n\n'x", BLANKS), testing::ExitedWithCode(1),
-              "^pakto: EOF in string at #5\n$");
-  EXPECT_EXIT(scan_all("{1\n2\n3}\n'x"), testing::ExitedWithCode(1),
-              "^pakto: EOF in string at #4\n$");
+  EXPECT_EQ(diagnostic_of("a\n\n\n\n'x"),
+            "pakto: EOF in string at #5\n");
+  EXPECT_EQ(diagnostic_of("a\n\n\n\n'x", BLANKS),
+            "pakto: EOF in string at #5\n");
+  EXPECT_EQ(diagnostic_of("{1\n2\n3}\n'x"),
+            "pakto: EOF in string at #4\n");
 }
 
 }  // namespace
@@ -155,8 +172,8 @@ TEST(ScannerCore, TokensAreWholeWhereverTheReadsEnd) {
     EXPECT_EQ(scan_all_from_file(c.input), c.expected);
     EXPECT_EQ(scan_all(c.input), c.expected);
   }
-  EXPECT_EXIT(scan_all_from_file(std::string(read_size - 7, '\n') + word + "w"),
-              testing::ExitedWithCode(1), "^pakto: string too long at #65530\n$");
+  EXPECT_EQ(scan_all_from_file(std::string(read_size - 7, '\n') + word + "w").back(),
+            "ERROR pakto: string too long at #65530\n");
 }
 
 }  // namespace

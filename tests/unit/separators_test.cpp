@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "driver/format.h"
-#include "driver/settings.h"
 #include "test_support.h"
 
 namespace {
@@ -18,26 +17,25 @@ struct flags {
 // The tokens of the input with the choice made before each one: a code,
 // "-" for nothing, "|" for the end of the line. Newlines are shown as "~".
 std::string decide(const std::string& input, flags f = {}) {
-  pakto_test::start_scan(input, {f.modula, f.blank_lines});
-  comment_control = f.comment_control;
+  auto scan = pakto_test::start_scan(input, {f.modula, f.blank_lines});
+  const joining_options options{f.comment_control, f.modula};
+  const joining_policy policy(options);
   token_lookbehind prev;
   std::string shown;
-  prepare_joining();
-  for (token_kind kind; (kind = next_token()) != TOK_EOF;) {
-    newline_seen = 0;
-    token_class cls = classify(kind, token_text, token_len);
-    int choice = join_choice(prev, cls);
-    EXPECT_EQ(choice, separator_before(prev, cls));
+  for (token_kind kind; (kind = next_token(*scan)) != TOK_EOF;) {
+    token_class cls = token_class_of(kind, scan->text, scan->len);
+    int choice = policy.choice(prev, cls);
+    EXPECT_EQ(choice, separator_before(options, prev, cls));
     if (!shown.empty()) shown += ' ';
-    if (choice == SEP_END_LINE)
+    if (choice == JOIN_END_LINE)
       shown += "| ";
-    else if (choice != SEP_NOTHING)
+    else if (choice != JOIN_NOTHING)
       shown += std::to_string(choice) + ' ';
-    else if (prev.cls != CLASS_NONE)
+    else if (prev.cls != TOK_NONE)
       shown += "- ";
-    for (int i = 0; i < token_len; ++i)
-      shown += token_text[i] == '\n' ? '~' : token_text[i];
-    prev = remember(prev, cls, token_len);
+    for (int i = 0; i < scan->len; ++i)
+      shown += scan->text[i] == '\n' ? '~' : scan->text[i];
+    prev = remember(prev, cls, scan->len);
   }
   return shown;
 }

@@ -4,52 +4,42 @@
 
 #include <cstdio>
 
-#include "driver/settings.h"
-#include "layout/layout.h"
-
 namespace pakto_test {
 
 using namespace pakto;
 
-const char* kind_name(token_kind kind) {
-  static const char* const names[] = {
-      "NONE",   "STRING",  "WORD",      "NUMBER",    "COMMENT",
-      "COMMENT_OPEN", "LEAD_COMMENT", "LEAD_COMMENT_OPEN", "SYMBOL",
-      "DELIMITER", "LPAREN", "RPAREN", "BLANK_LINE", "EOF"};
-  return names[kind];
-}
-
 namespace {
 
-void start_stream(scan_mode mode) {
-  reset_settings();
-  modula_mode = mode.modula;
-  blank_lines = mode.blank_lines;
-  begin_stream();
+tokens scan_rest(scanner& s) {
+  tokens result;
+  for (;;) {
+    token_kind kind = next_token(s);
+    if (kind == TOK_EOF) break;
+    if (kind == TOK_ERROR) {
+      result.push_back("ERROR " + diagnostic_text(s.error));
+      break;
+    }
+    result.push_back(std::string(TOKEN_KIND_NAMES[kind]) + " " +
+                     std::string(s.text, static_cast<std::size_t>(s.len)));
+  }
+  return result;
 }
 
-tokens scan_rest() {
-  std::vector<std::string> tokens;
-  for (;;) {
-    token_kind kind = next_token();
-    if (kind == TOK_EOF) break;
-    newline_seen = 0;
-    tokens.push_back(std::string(kind_name(kind)) + " " +
-                     std::string(token_text, token_len));
-  }
-  return tokens;
+std::unique_ptr<scanner> make_scanner(scan_mode mode) {
+  return std::make_unique<scanner>(scanner_options{mode.modula, mode.blank_lines});
 }
 
 }  // namespace
 
-void start_scan(const std::string& input, scan_mode mode) {
-  open_input_memory(input.data(), input.size());
-  start_stream(mode);
+std::unique_ptr<scanner> start_scan(const std::string& input, scan_mode mode) {
+  auto s = make_scanner(mode);
+  open_input_memory(s->input, input.data(), input.size());
+  begin_stream(*s);
+  return s;
 }
 
 tokens scan_all(const std::string& input, scan_mode mode) {
-  start_scan(input, mode);
-  return scan_rest();
+  return scan_rest(*start_scan(input, mode));
 }
 
 tokens scan_all_from_file(const std::string& input, scan_mode mode) {
@@ -57,11 +47,18 @@ tokens scan_all_from_file(const std::string& input, scan_mode mode) {
   std::fwrite(input.data(), 1, input.size(), file);
   std::fflush(file);
   std::rewind(file);
-  open_input(fileno(file));
-  start_stream(mode);
-  tokens result = scan_rest();
+  auto s = make_scanner(mode);
+  open_input(s->input, fileno(file));
+  begin_stream(*s);
+  tokens result = scan_rest(*s);
   std::fclose(file);
   return result;
+}
+
+std::string diagnostic_of(const std::string& input, scan_mode mode) {
+  tokens all = scan_all(input, mode);
+  if (all.empty() || all.back().rfind("ERROR ", 0) != 0) return "";
+  return all.back().substr(6);
 }
 
 void check_scans(const std::vector<scan_case>& cases) {
@@ -76,20 +73,30 @@ void check_scans(std::vector<scan_case> cases, scan_mode mode) {
   check_scans(cases);
 }
 
-std::string lay_out(const token_stream& stream, int limit, bool keep_direction) {
+captured_layout::captured_layout(int right_limit, int tab_stop)
+    : layout_(std::make_unique<layout>(layout_options{right_limit, tab_stop})) {
+  layout_->out.sink = &printed_;
+}
+
+std::string captured_layout::take() {
+  flush_output(layout_->out);
   std::string printed;
-  capture_output(&printed);
-  if (!keep_direction) reset_layout();
-  right_limit = static_cast<int16_t>(limit);
-  for (const auto& [code, text] : stream) {
-    if (code != NO_SEPARATOR) emit(" ", 1, static_cast<int16_t>(code));
-    emit(text.data(), static_cast<int>(text.size()), SP_TEXT);
-  }
-  end_line();
-  flush_output();
-  capture_output(nullptr);
-  right_limit = 78;
+  printed.swap(printed_);
   return printed;
+}
+
+std::string lay_out(captured_layout& into, const token_stream& stream) {
+  for (const auto& [code, text] : stream) {
+    if (code != NO_SEPARATOR) emit_separator(into.lay(), static_cast<int16_t>(code));
+    emit_text(into.lay(), text.data(), static_cast<int>(text.size()));
+  }
+  end_line(into.lay());
+  return into.take();
+}
+
+std::string lay_out(const token_stream& stream, int right_limit, int tab_stop) {
+  captured_layout into(right_limit, tab_stop);
+  return lay_out(into, stream);
 }
 
 std::string lines(const std::string& printed) {

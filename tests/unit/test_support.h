@@ -2,10 +2,12 @@
 // the layout into a string.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "layout/layout.h"
 #include "scanner/scanner.h"
 
 namespace pakto_test {
@@ -18,17 +20,21 @@ inline const scan_mode PASCAL{false, false};
 inline const scan_mode MODULA{true, false};
 inline const scan_mode BLANKS{false, true};
 
-// Resets the settings to their defaults but for the mode, and sets the
-// scanner up on the input as the formatting pass does at a stream's start.
-void start_scan(const std::string& input, scan_mode mode);
+// A scanner set up on the input as the formatting pass sets it up at a
+// stream's start. The input must outlive it.
+std::unique_ptr<pakto::scanner> start_scan(const std::string& input,
+                                           scan_mode mode = {});
 
 using tokens = std::vector<std::string>;
 
 // Every token of the input as "KIND text", up to and excluding TOK_EOF.
+// Malformed input ends the list with "ERROR " and the diagnostic.
 tokens scan_all(const std::string& input, scan_mode mode = {});
 // The same, read from a file through the block reader, as the program
 // reads its operands: for cases at the edge of a block.
 tokens scan_all_from_file(const std::string& input, scan_mode mode = {});
+// The diagnostic the input stops with, or "" when it scans to its end.
+std::string diagnostic_of(const std::string& input, scan_mode mode = {});
 
 // A table of inputs and the tokens each must give.
 struct scan_case {
@@ -40,16 +46,25 @@ void check_scans(const std::vector<scan_case>& cases);
 // The same, every case scanned in one mode.
 void check_scans(std::vector<scan_case> cases, scan_mode mode);
 
-const char* kind_name(pakto::token_kind kind);
-
 // A separator code (or NO_SEPARATOR) and the token text after it.
 constexpr int NO_SEPARATOR = -100;
 using token_stream = std::vector<std::pair<int, std::string>>;
 
+// A layout that prints into a string.
+struct captured_layout {
+  explicit captured_layout(int right_limit, int tab_stop = 8);
+  std::string take();  // what was printed since the last take
+  pakto::layout& lay() { return *layout_; }
+
+ private:
+  std::unique_ptr<pakto::layout> layout_;
+  std::string printed_;
+};
+
 // Feeds the layout as the formatting pass would, ends with end_line, and
 // returns what was printed.
-std::string lay_out(const token_stream& stream, int right_limit,
-                    bool keep_direction = false);
+std::string lay_out(captured_layout& into, const token_stream& stream);
+std::string lay_out(const token_stream& stream, int right_limit, int tab_stop = 8);
 
 // Prints what the layout printed with its line breaks shown as "|".
 std::string lines(const std::string& printed);

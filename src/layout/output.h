@@ -1,0 +1,35 @@
+// Standard output, through one block buffer. A failed write is remembered:
+// flush_output tells whether everything written so far reached the file.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace pakto {
+
+constexpr std::size_t OUTPUT_BLOCK = 64 * 1024;
+
+struct output_buffer {
+  output_buffer() = default;
+  output_buffer(const output_buffer&) = delete;
+  output_buffer& operator=(const output_buffer&) = delete;
+
+  int fd = 1;                    // where the bytes go: standard output...
+  std::string* sink = nullptr;   // ...or, when set, the end of this string
+  bool write_failed = false;     // the rest of the run's output goes nowhere
+  std::size_t used = 0;
+  char block[OUTPUT_BLOCK];
+};
+
+void write_output(output_buffer& out, const char* bytes, std::size_t n);
+void write_blanks(output_buffer& out, int n);
+void write_newline(output_buffer& out);
+// Room for at least n bytes at the end of the output block, which stays
+// valid until the next write; commit_output then takes n of them. Null when
+// n bytes do not fit into an empty block.
+char* reserve_output(output_buffer& out, std::size_t n);
+inline void commit_output(output_buffer& out, std::size_t n) { out.used += n; }
+// Writes out what the block holds; false once any write has failed.
+bool flush_output(output_buffer& out);
+
+}  // namespace pakto
