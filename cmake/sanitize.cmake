@@ -26,9 +26,9 @@ if(PAKTO_SANITIZE)
   message(STATUS "pakto: building with ${PAKTO_SANITIZE_FLAGS}")
 
   # Runtime options for every test. A sanitizer report ends the process with
-  # status 86, never with 1: the death tests and the end-to-end cases expect
-  # status 1 from a fatal diagnostic, and a report must not pass for one.
-  # Leaks are checked at every exit, the fatal one included. Options already
+  # status 86, never with 1: the end-to-end cases expect status 1 from a
+  # diagnostic, and a report must not pass for one. Leaks are checked at
+  # every exit, the one after malformed input included. Options already
   # in the environment come last and so win.
   set(PAKTO_ASAN_OPTIONS
     "exitcode=86:detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1")

@@ -1,6 +1,5 @@
 #include "scanner/input.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -11,14 +10,6 @@ namespace {
 
 // Up to `room` bytes of the source into `to`; 0 once the source has ended.
 std::size_t read_source(input_window& in, unsigned char* to, std::size_t room) {
-  if (in.fd < 0) {
-    std::size_t n = std::min(room, in.memory_left);
-    if (n == 0) return 0;
-    std::memcpy(to, in.memory_pos, n);
-    in.memory_pos += n;
-    in.memory_left -= n;
-    return n;
-  }
   for (;;) {
     ssize_t got = ::read(in.fd, to, room);
     if (got >= 0) return static_cast<std::size_t>(got);
@@ -50,17 +41,15 @@ void set_window(input_window& in, byte_ptr pos, unsigned char* end) {
   in.refill_mark = in.source_ended ? end : end - INPUT_WINDOW;
 }
 
-void start(input_window& in, int fd, const char* data, std::size_t size) {
+}  // namespace
+
+void open_input(input_window& in, int fd) {
   in.fd = fd;
-  in.memory_pos = data;
-  in.memory_left = size;
   in.source_ended = false;
   in.read_failed = false;
   in.pos = in.end = in.block;
   fill_window(in);
 }
-
-}  // namespace
 
 void fill_window(input_window& in) {
   std::size_t kept = static_cast<std::size_t>(in.end - in.pos);
@@ -77,10 +66,5 @@ void fill_window(input_window& in) {
   set_window(in, in.block, end);
 }
 
-void open_input(input_window& in, int fd) { start(in, fd, nullptr, 0); }
-
-void open_input_memory(input_window& in, const char* data, std::size_t size) {
-  start(in, -1, data, size);
-}
 
 }  // namespace pakto

@@ -36,10 +36,7 @@ struct input_window {
   // the stream has ended, which `pos` never passes.
   byte_ptr refill_mark = block;
 
-  // Where bytes come from: a file descriptor, or a string in memory.
-  int fd = -1;
-  const char* memory_pos = nullptr;
-  std::size_t memory_left = 0;
+  int fd = -1;               // where the bytes come from
   bool source_ended = true;  // no more bytes will come from the source
   bool read_failed = false;
 
@@ -54,9 +51,6 @@ struct input_window {
 
 // Starts reading an open file descriptor from its current position.
 void open_input(input_window& in, int fd);
-// Starts reading a byte string held in memory; the bytes must outlive the
-// stream and are never written.
-void open_input_memory(input_window& in, const char* data, std::size_t size);
 
 // Moves the unread bytes to the front of the block and reads behind them
 // until the window is full or the stream has ended. Kept out of line: it

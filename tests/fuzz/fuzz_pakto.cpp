@@ -33,7 +33,7 @@
 // Besides what the sanitizers find, every input is checked for properties
 // of the output that hold for any input:
 //   - the output is empty or ends with a newline: the layout prints whole
-//     lines only, on the fatal path too;
+//     lines only, after malformed input too;
 //   - it holds no carriage return: the reader drops every one;
 //   - after a run that ended normally, its non-blank bytes are those of the
 //     source, once per stream, in order. The source is taken as the reader
@@ -51,6 +51,8 @@
 #include <vector>
 
 #include <sanitizer/common_interface_defs.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "driver/format.h"
 #include "driver/options.h"
@@ -155,11 +157,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   auto f = std::make_unique<pakto::formatter>(chosen);
   std::string out;
   f->lay.out.sink = &out;
+  // The source is read from a file in memory, through the program's own
+  // reader, once for each stream.
+  int fd = ::memfd_create("fuzz-source", 0);
+  if (fd < 0 || ::write(fd, source.data(), source.size()) !=
+                    static_cast<ssize_t>(source.size()))
+    violated("the source could not be put into a file");
   bool finished = true;
   for (int i = 0; i < streams && finished; ++i) {
-    pakto::open_input_memory(f->scan.input, source.data(), source.size());
+    ::lseek(fd, 0, SEEK_SET);
+    pakto::open_input(f->scan.input, fd);
     finished = pakto::format_stream(*f) == pakto::stream_outcome::formatted;
   }
+  ::close(fd);
   if (!finished && pakto::diagnostic_text(f->scan.error).empty())
     violated("malformed input without a diagnostic");
   // What was printed stays printed; the open line of a malformed stream is

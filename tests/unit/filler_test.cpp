@@ -114,6 +114,13 @@ TEST(Filler, BrokenLineWithTabsBehindItsSeparatorsIsJustifiedByTheTabRule) {
             "a  {\t}     {\t}  a|" + std::string(20, 'z') + "|");
 }
 
+TEST(Filler, LineWiderThanTheOutputBlockIsPrintedWhole) {
+  // 200 tabs at tab stop 512 measure over 100000 columns, more than the
+  // output block holds at once, though the line prints 202 bytes.
+  std::string comment = "{" + std::string(200, '\t') + "}";
+  EXPECT_EQ(lay_out({{NO_SEPARATOR, comment}, {1, ";"}}, 78, 512), comment + "\n;\n");
+}
+
 TEST(Filler, TokenThatWouldOverflowTheLineEndsItFirst) {
   // Glued tokens (no separators) can outgrow any right limit; the line is
   // ended before a token that would not fit, and no byte is lost.

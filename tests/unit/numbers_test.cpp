@@ -49,7 +49,7 @@ TEST(PascalNumbers, DotBehindTheIntegerAcrossABlockBoundary) {
   // The byte behind the "." is given back to the reader; it must come back
   // even when reading it took a new block of input.
   std::string input = std::string(64 * 1024 - 2, ' ') + "1.)";
-  EXPECT_EQ(scan_all_from_file(input, PASCAL),
+  EXPECT_EQ(scan_all(input, PASCAL),
             (tokens{"NUMBER 1", "SYMBOL .", "RPAREN )"}));
 }
 

@@ -80,7 +80,7 @@ TEST(ScannerCore, BlankLinesAreHalvedRoundingUp) {
 
 TEST(ScannerCore, EmptyStreamGivesEofAgainAndAgain) {
   const std::string empty;
-  auto s = start_scan(empty);
+  scanner_on_bytes s(empty);
   EXPECT_EQ(pakto::next_token(*s), pakto::TOK_EOF);
   EXPECT_EQ(std::string(s->text, s->len), "EOF");
   EXPECT_EQ(pakto::next_token(*s), pakto::TOK_EOF);
@@ -90,14 +90,13 @@ TEST(ScannerCore, EmptyStreamGivesEofAgainAndAgain) {
 // where, and a later stream starts afresh.
 TEST(ScannerCore, MalformedInputEndsTheStreamWithALocatedError) {
   const std::string bad = "a\n'x";
-  auto s = start_scan(bad);
+  scanner_on_bytes s(bad);
   EXPECT_EQ(pakto::next_token(*s), pakto::TOK_WORD);
   EXPECT_EQ(pakto::next_token(*s), pakto::TOK_ERROR);
   EXPECT_EQ(s->error.what, pakto::diagnostic::eof_in_string);
   EXPECT_EQ(pakto::diagnostic_text(s->error), "pakto: EOF in string at #2\n");
   const std::string good = "b";
-  pakto::open_input_memory(s->input, good.data(), good.size());
-  pakto::begin_stream(*s);
+  s.next_stream(good);
   EXPECT_EQ(pakto::next_token(*s), pakto::TOK_WORD);
   EXPECT_EQ(s->line_no, 1u);
   EXPECT_EQ(pakto::next_token(*s), pakto::TOK_EOF);
@@ -129,7 +128,7 @@ TEST(ScannerCore, WordsAreWholeAcrossBlocksAndCarriageReturns) {
   std::string word(40, 'w');
   for (std::size_t gap : {64 * 1024 - 10, 64 * 1024 - 16, 64 * 1024 - 17}) {
     SCOPED_TRACE(gap);
-    EXPECT_EQ(scan_all_from_file(std::string(gap, ' ') + word + " x", PASCAL),
+    EXPECT_EQ(scan_all(std::string(gap, ' ') + word + " x", PASCAL),
               (tokens{"WORD " + word, "WORD x"}));
   }
   EXPECT_EQ(scan_all("abcdefghijklmnopq\rrstuvwxyz0123456789_\r\nz"),
@@ -169,10 +168,9 @@ TEST(ScannerCore, TokensAreWholeWhereverTheReadsEnd) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "input of " << c.input.size() << " bytes");
-    EXPECT_EQ(scan_all_from_file(c.input), c.expected);
     EXPECT_EQ(scan_all(c.input), c.expected);
   }
-  EXPECT_EQ(scan_all_from_file(std::string(read_size - 7, '\n') + word + "w").back(),
+  EXPECT_EQ(scan_all(std::string(read_size - 7, '\n') + word + "w").back(),
             "ERROR pakto: string too long at #65530\n");
 }
 

@@ -17,7 +17,7 @@ struct flags {
 // The tokens of the input with the choice made before each one: a code,
 // "-" for nothing, "|" for the end of the line. Newlines are shown as "~".
 std::string decide(const std::string& input, flags f = {}) {
-  auto scan = pakto_test::start_scan(input, {f.modula, f.blank_lines});
+  pakto_test::scanner_on_bytes scan(input, {f.modula, f.blank_lines});
   const joining_options options{f.comment_control, f.modula};
   const joining_policy policy(options);
   token_lookbehind prev;

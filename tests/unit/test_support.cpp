@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <stdexcept>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace pakto_test {
 
@@ -25,34 +27,39 @@ tokens scan_rest(scanner& s) {
   return result;
 }
 
-std::unique_ptr<scanner> make_scanner(scan_mode mode) {
-  return std::make_unique<scanner>(scanner_options{mode.modula, mode.blank_lines});
-}
-
 }  // namespace
 
-std::unique_ptr<scanner> start_scan(const std::string& input, scan_mode mode) {
-  auto s = make_scanner(mode);
-  open_input_memory(s->input, input.data(), input.size());
-  begin_stream(*s);
-  return s;
+int memory_file(const std::string& bytes) {
+  int fd = ::memfd_create("pakto-test-input", 0);
+  if (fd < 0) throw std::runtime_error("memfd_create failed");
+  for (std::size_t done = 0; done < bytes.size();) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) throw std::runtime_error("writing the test input failed");
+    done += static_cast<std::size_t>(n);
+  }
+  ::lseek(fd, 0, SEEK_SET);
+  return fd;
+}
+
+scanner_on_bytes::scanner_on_bytes(const std::string& input, scan_mode mode)
+    : scanner_(std::make_unique<scanner>(scanner_options{mode.modula, mode.blank_lines})) {
+  next_stream(input);
+}
+
+scanner_on_bytes::~scanner_on_bytes() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void scanner_on_bytes::next_stream(const std::string& input) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = memory_file(input);
+  open_input(scanner_->input, fd_);
+  begin_stream(*scanner_);
 }
 
 tokens scan_all(const std::string& input, scan_mode mode) {
-  return scan_rest(*start_scan(input, mode));
-}
-
-tokens scan_all_from_file(const std::string& input, scan_mode mode) {
-  std::FILE* file = std::tmpfile();
-  std::fwrite(input.data(), 1, input.size(), file);
-  std::fflush(file);
-  std::rewind(file);
-  auto s = make_scanner(mode);
-  open_input(s->input, fileno(file));
-  begin_stream(*s);
-  tokens result = scan_rest(*s);
-  std::fclose(file);
-  return result;
+  scanner_on_bytes scan(input, mode);
+  return scan_rest(*scan);
 }
 
 std::string diagnostic_of(const std::string& input, scan_mode mode) {

@@ -20,19 +20,30 @@ inline const scan_mode PASCAL{false, false};
 inline const scan_mode MODULA{true, false};
 inline const scan_mode BLANKS{false, true};
 
+// A file descriptor reading the bytes from their start, as the program
+// reads its operands; it lives in memory. The caller closes it.
+int memory_file(const std::string& bytes);
+
 // A scanner set up on the input as the formatting pass sets it up at a
-// stream's start. The input must outlive it.
-std::unique_ptr<pakto::scanner> start_scan(const std::string& input,
-                                           scan_mode mode = {});
+// stream's start; it closes its input when it goes.
+struct scanner_on_bytes {
+  explicit scanner_on_bytes(const std::string& input, scan_mode mode = {});
+  ~scanner_on_bytes();
+  // Reads a further stream, as the driver does with its next operand.
+  void next_stream(const std::string& input);
+  pakto::scanner& operator*() { return *scanner_; }
+  pakto::scanner* operator->() { return scanner_.get(); }
+
+ private:
+  std::unique_ptr<pakto::scanner> scanner_;
+  int fd_ = -1;
+};
 
 using tokens = std::vector<std::string>;
 
 // Every token of the input as "KIND text", up to and excluding TOK_EOF.
 // Malformed input ends the list with "ERROR " and the diagnostic.
 tokens scan_all(const std::string& input, scan_mode mode = {});
-// The same, read from a file through the block reader, as the program
-// reads its operands: for cases at the edge of a block.
-tokens scan_all_from_file(const std::string& input, scan_mode mode = {});
 // The diagnostic the input stops with, or "" when it scans to its end.
 std::string diagnostic_of(const std::string& input, scan_mode mode = {});
 
