@@ -2,8 +2,9 @@
 #
 #   cmake --install build --prefix DIR
 #
-# installs DIR/bin/pakto and its manual page DIR/share/man/man1/pakto.1.gz
-# (pakto.1 when gzip is missing), and
+# installs DIR/bin/pakto, its manual page DIR/share/man/man1/pakto.1.gz
+# (pakto.1 when gzip is missing), and the licence and the changelog in
+# DIR/share/doc/pakto (copyright, changelog.gz), and
 #
 #   cmake --build build --target package      (or: cd build && cpack -G DEB)
 #
@@ -11,8 +12,20 @@
 
 include(GNUInstallDirs)
 
+# Who answers for the package: its Maintainer field and the signature of the
+# changelog entry. A distributor sets it to a name and an address of their
+# own; the default names the project at an address of the reserved example
+# domain, as no address of the project's own exists.
 set(PAKTO_PACKAGE_MAINTAINER "pakto developers <pakto@example.org>"
-  CACHE STRING "Maintainer field of the Debian package")
+  CACHE STRING "Maintainer of the Debian package: NAME <ADDRESS>")
+# Debian wants a name and an address whose host has a dot and is not local;
+# anything else would make a package that lintian rejects.
+if(NOT PAKTO_PACKAGE_MAINTAINER MATCHES "^[^<>@]*[^<>@ ] <[^<>@ ]+@[^<>@ ]+[.][^<>@ .]+>$"
+   OR PAKTO_PACKAGE_MAINTAINER MATCHES "@localhost[.>]")
+  message(FATAL_ERROR "PAKTO_PACKAGE_MAINTAINER is \"${PAKTO_PACKAGE_MAINTAINER}\"; "
+    "it must read NAME <USER@HOST.DOMAIN>, for instance "
+    "-DPAKTO_PACKAGE_MAINTAINER=\"Jane Doe <jane@example.org>\"")
+endif()
 
 # Directories made by the install keep the usual modes whatever the umask.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -22,29 +35,71 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 
 install(TARGETS pakto RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# The manual page is installed compressed, as Debian expects of manual pages
-# (gzip -9n: no name and no time stamp in the header, so the file is the
-# same on every build).
-set(pakto_manpage "${PROJECT_SOURCE_DIR}/pakto.1")
+# pakto_gzip(TARGET FILE DIR OUTPUT): at build time, TARGET (part of all)
+# copies FILE into DIR and compresses it there with gzip -9n, as Debian
+# expects of manual pages and changelogs: no name and no time stamp in the
+# header, so the file is the same on every build. OUTPUT is set to the
+# compressed file, or to FILE itself when gzip is missing.
 find_program(PAKTO_GZIP gzip)
 mark_as_advanced(PAKTO_GZIP)
-if(PAKTO_GZIP)
-  set(pakto_manpage_dir "${PROJECT_BINARY_DIR}/man")
-  set(pakto_manpage_gz "${pakto_manpage_dir}/pakto.1.gz")
-  add_custom_command(OUTPUT "${pakto_manpage_gz}"
-    COMMAND ${CMAKE_COMMAND} -E make_directory "${pakto_manpage_dir}"
-    COMMAND ${CMAKE_COMMAND} -E copy "${pakto_manpage}" "${pakto_manpage_dir}/pakto.1"
-    COMMAND "${PAKTO_GZIP}" -9 -n -f "${pakto_manpage_dir}/pakto.1"
-    DEPENDS "${pakto_manpage}"
-    COMMENT "Compressing the manual page"
+function(pakto_gzip target file dir output)
+  if(NOT PAKTO_GZIP)
+    set(${output} "${file}" PARENT_SCOPE)
+    return()
+  endif()
+  get_filename_component(name "${file}" NAME)
+  add_custom_command(OUTPUT "${dir}/${name}.gz"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${dir}"
+    COMMAND ${CMAKE_COMMAND} -E copy "${file}" "${dir}/${name}"
+    COMMAND "${PAKTO_GZIP}" -9 -n -f "${dir}/${name}"
+    DEPENDS "${file}"
+    COMMENT "Compressing ${name}"
     VERBATIM)
-  add_custom_target(pakto_manpage ALL DEPENDS "${pakto_manpage_gz}")
-  install(FILES "${pakto_manpage_gz}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-else()
-  install(FILES "${pakto_manpage}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-endif()
+  add_custom_target(${target} ALL DEPENDS "${dir}/${name}.gz")
+  set(${output} "${dir}/${name}.gz" PARENT_SCOPE)
+endfunction()
 
-# CPack: one Debian package with the program and its manual page.
+pakto_gzip(pakto_manpage "${PROJECT_SOURCE_DIR}/pakto.1" "${PROJECT_BINARY_DIR}/man"
+  pakto_manpage_file)
+install(FILES "${pakto_manpage_file}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The licence, as Debian wants it in the package: a machine-readable
+# copyright file holding the text of LICENSE. The holder is taken from the
+# copyright line of LICENSE and the text from what follows that line, so
+# LICENSE stays the one place of both.
+set(pakto_license "${PROJECT_SOURCE_DIR}/LICENSE")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${pakto_license}")
+file(READ "${pakto_license}" pakto_license_text)
+if(NOT pakto_license_text MATCHES "(Copyright \\(c\\) ([^\n]+))")
+  message(FATAL_ERROR "${pakto_license} has no line Copyright (c) YEAR HOLDER")
+endif()
+set(pakto_copyright "${CMAKE_MATCH_2}")
+string(FIND "${pakto_license_text}" "${CMAKE_MATCH_1}" pakto_at)
+string(LENGTH "${CMAKE_MATCH_1}" pakto_length)
+math(EXPR pakto_at "${pakto_at} + ${pakto_length}")
+string(SUBSTRING "${pakto_license_text}" ${pakto_at} -1 pakto_license_text)
+string(STRIP "${pakto_license_text}" pakto_license_text)
+# A continuation line of the License field starts with a blank, and an empty
+# line of the text is written as " .". Two passes, for a run of empty lines:
+# each match takes the line break the next one would have started with.
+string(REGEX REPLACE "\n[ \t]*\n" "\n.\n" pakto_license_text "${pakto_license_text}")
+string(REGEX REPLACE "\n[ \t]*\n" "\n.\n" pakto_license_text "${pakto_license_text}")
+string(REPLACE "\n" "\n " pakto_license_text " ${pakto_license_text}")
+configure_file(packaging/copyright.in packaging/copyright @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/packaging/copyright"
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The changelog: its latest entry takes the version of the project and the
+# maintainer of the package. The entry of a new version goes on top of
+# packaging/changelog.in; the one below it then names its own version in
+# plain text.
+configure_file(packaging/changelog.in packaging/changelog @ONLY)
+pakto_gzip(pakto_changelog "${PROJECT_BINARY_DIR}/packaging/changelog"
+  "${PROJECT_BINARY_DIR}/doc" pakto_changelog_file)
+install(FILES "${pakto_changelog_file}" DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# CPack: one Debian package with the program, its manual page, the copyright
+# file and the changelog.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pakto)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -3,8 +3,11 @@
 # Debian package built by CPack from the same build tree, unpacked with
 # dpkg -x into a temporary root. Each installed binary must format the
 # example exactly as the binary of the build tree does, the installed manual
-# page must be pakto.1, and the package must hold just those two files and
-# depend on the packages of every library the program loads.
+# page must be pakto.1, the copyright file must hold the licence of LICENSE
+# and the changelog's latest entry must be that of VERSION. The package must
+# hold just those four files, depend on the packages of every library the
+# program loads, and pass lintian without an error or a warning (when lintian
+# is installed; the check is left out with a note otherwise).
 #
 # usage: package_test.sh CMAKE CPACK BUILD_DIR PAKTO SOURCE_DIR VERSION
 # Exit status 0 when all is well, 1 on a failure, 77 (skipped) when dpkg is
@@ -17,6 +20,7 @@ fi
 cmake=$1 cpack=$2 build=$3 pakto=$4 source=$5 version=$6
 example=$source/examples/hello.pas
 manpage=$source/pakto.1
+license=$source/LICENSE
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -68,6 +72,50 @@ check_manpage() {
   cmp -s "$manpage" "$work/manpage" || fail "$what: the installed manual page is not pakto.1"
 }
 
+# The copyright file is LICENSE in Debian's machine-readable form: the same
+# holder and, in the License field, the same text. The latest entry of the
+# changelog, compressed or not, is that of this version, and is signed by
+# MAINTAINER when one is given.
+check_docs() {
+  local dir=$1 what=$2 maintainer=${3-} holder first signer
+  if [ ! -f "$dir/copyright" ]; then
+    fail "$what: no copyright file in $dir"
+  else
+    [ "$(head -n 1 "$dir/copyright")" = \
+      "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+      fail "$what: the copyright file does not name the machine-readable format"
+    holder=$(sed -n 's/^Copyright (c) //p' "$license")
+    grep -qxF "Copyright: $holder" "$dir/copyright" ||
+      fail "$what: the copyright file does not name the holder '$holder'"
+    # The continuation lines of the License field, as plain text, against
+    # what follows the copyright line of LICENSE.
+    awk '/^License:/ { on = 1; next }
+         on && /^ / { sub(/^ /, ""); if ($0 == ".") $0 = ""; print; next }
+         { on = 0 }' "$dir/copyright" > "$work/license"
+    sed '1,/^Copyright (c) /d' "$license" | sed '/./,$!d' > "$work/license.expected"
+    if ! cmp -s "$work/license.expected" "$work/license"; then
+      fail "$what: the copyright file does not hold the text of LICENSE"
+      diff "$work/license.expected" "$work/license" | head -n 10
+    fi
+  fi
+  if [ -f "$dir/changelog.gz" ]; then
+    gzip -dc "$dir/changelog.gz" > "$work/changelog" || fail "$what: changelog.gz does not decompress"
+  elif [ -f "$dir/changelog" ]; then
+    cp "$dir/changelog" "$work/changelog"
+  else
+    fail "$what: no changelog in $dir"
+    return
+  fi
+  first=$(head -n 1 "$work/changelog")
+  [[ $first == "pakto ($version) "* ]] ||
+    fail "$what: the latest changelog entry is not of pakto $version: $first"
+  if [ -n "$maintainer" ]; then
+    signer=$(sed -n 's/^ -- \(.*>\)  .*/\1/p' "$work/changelog" | head -n 1)
+    [ "$signer" = "$maintainer" ] ||
+      fail "$what: the changelog entry is signed '$signer', the Maintainer is '$maintainer'"
+  fi
+}
+
 # 1. cmake --install
 prefix=$work/prefix
 if ! "$cmake" --install "$build" --prefix "$prefix" > "$work/install.log" 2>&1; then
@@ -76,6 +124,7 @@ if ! "$cmake" --install "$build" --prefix "$prefix" > "$work/install.log" 2>&1; 
 else
   check_binary "$prefix/bin/pakto" "cmake --install"
   check_manpage "$prefix/share/man/man1" "cmake --install"
+  check_docs "$prefix/share/doc/pakto" "cmake --install"
 fi
 
 # 2. The Debian package
@@ -109,12 +158,15 @@ done
 depends=$(field Depends)
 echo "depends: $depends"
 
-# Exactly the program and its manual page, under /usr.
+# Exactly the program, its manual page, the copyright file and the
+# changelog, under /usr; the last two in the documentation folder of the
+# package. The manual page and the changelog are compressed unless gzip was
+# missing at build time.
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sort > "$work/files"
 case $(cat "$work/files") in
-  $'./usr/bin/pakto\n./usr/share/man/man1/pakto.1.gz' | \
-  $'./usr/bin/pakto\n./usr/share/man/man1/pakto.1') ;;
-  *) fail "the package holds other files than the program and its manual page:"
+  $'./usr/bin/pakto\n./usr/share/doc/pakto/changelog.gz\n./usr/share/doc/pakto/copyright\n./usr/share/man/man1/pakto.1.gz' | \
+  $'./usr/bin/pakto\n./usr/share/doc/pakto/changelog\n./usr/share/doc/pakto/copyright\n./usr/share/man/man1/pakto.1') ;;
+  *) fail "the package holds other files than the program, its manual page, the copyright file and the changelog:"
      cat "$work/files" ;;
 esac
 
@@ -125,6 +177,20 @@ if ! dpkg -x "$deb" "$root"; then
 fi
 check_binary "$root/usr/bin/pakto" "package"
 check_manpage "$root/usr/share/man/man1" "package"
+check_docs "$root/usr/share/doc/pakto" "package" "$(field Maintainer)"
+
+# lintian: not one error or warning (information tags are allowed).
+if command -v lintian > /dev/null; then
+  lintian --tag-display-limit 0 --fail-on error,warning "$deb" \
+    > "$work/lintian.out" 2> "$work/lintian.err"
+  status=$?
+  if [ $status -ne 0 ] || grep -q '^[EW]: ' "$work/lintian.out"; then
+    fail "lintian (exit status $status) reports:"
+    cat "$work/lintian.out" "$work/lintian.err"
+  fi
+else
+  echo "note: lintian is not installed (Debian package lintian); the package is not linted"
+fi
 
 # Every library the installed program loads comes from a package it depends
 # on (any of the owners, for libraries that several multiarch packages ship).
