@@ -1,6 +1,7 @@
 // The entry routine: options, then every operand in order (or standard input
 // when there is none), all formatted into the same standard output.
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <string>
@@ -42,8 +43,10 @@ operand_result format_fd(formatter& f, int fd, const char* name) {
   return operand_result::unreadable;
 }
 
-// Tries the operand as typed, then with the default suffix appended.
+// Tries the operand as typed, then with the default suffix appended. A lone
+// "-" is standard input, as often as it is named.
 operand_result format_operand(formatter& f, const char* operand, bool modula) {
+  if (std::strcmp(operand, "-") == 0) return format_fd(f, STDIN_FILENO, "-");
   std::string name = operand;
   int fd = open_source(name);
   if (fd < 0) fd = open_source(name + (modula ? ".mod" : ".pas"));
@@ -77,10 +80,10 @@ int format_operands(formatter& f, int first, int argc, char** argv, bool modula)
 
 int main(int argc, char** argv) {
   pakto::settings chosen;
-  int first = pakto::read_options(argc, argv, chosen);
-  if (first < 0) return 1;
+  pakto::command_line asked = pakto::read_options(argc, argv, chosen);
+  if (!asked.format) return std::fflush(stdout) == 0 ? asked.exit_status : 1;
   auto f = std::make_unique<formatter>(chosen);
-  int status = format_operands(*f, first, argc, argv, chosen.modula_mode);
+  int status = format_operands(*f, asked.first_operand, argc, argv, chosen.modula_mode);
   // What was printed stays printed, on the way out of a malformed stream
   // too; the line still being built then is lost.
   if (!pakto::flush_output(f->lay.out)) {

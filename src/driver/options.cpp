@@ -33,9 +33,11 @@ int next_option(option_scanner& scan, int argc, char* const argv[],
       if (scan.next_word >= argc || argv[scan.next_word] == nullptr) return -1;
       const char* word = argv[scan.next_word];
       if (word[0] != '-' || word[1] == '\0') return -1;
-      if (word[1] == '-') {  // "--" and every longer word like it
+      if (word[1] == '-') {
         ++scan.next_word;
-        return -1;
+        if (word[2] == '\0') return -1;  // "--" ends the options
+        scan.value = word;
+        return LONG_OPTION;
       }
       scan.next_letter = word + 1;
     }
@@ -120,8 +122,9 @@ bool read_bounded(int16_t& setting, char letter, const char* text, const char* n
   return true;
 }
 
-// Writes the usage text to standard error.
-void usage() {
+// Writes the usage text: on standard error after a mistake or -h, on
+// standard output when --help asks for it.
+void usage(std::FILE* to) {
   // The banner is the program's own text, byte for byte: the two bytes
   // 0x83 0xC0 are a Greek beta in Shift-JIS, not UTF-8.
   static const char text[] =
@@ -134,18 +137,37 @@ void usage() {
       "       -m      Modula-2 mode (not fully supported).\n"
       "       -r#     Set right limit.\n"
       "       -t#     Specify tab stop.\n";
-  std::fwrite(text, 1, sizeof text - 1, stderr);
+  std::fwrite(text, 1, sizeof text - 1, to);
+}
+
+// The long options: --help and --version end the run with status 0; any
+// other word is a mistake, reported with the usage text.
+command_line answer_long_option(const char* program, const char* word) {
+  if (std::strcmp(word, "--help") == 0) {
+    usage(stdout);
+    return {false, 0, 0};
+  }
+  if (std::strcmp(word, "--version") == 0) {
+    std::printf("pakto %s\n", PAKTO_VERSION);
+    return {false, 0, 0};
+  }
+  std::fprintf(stderr, "%s: unrecognized option '%s'\n", program ? program : "", word);
+  usage(stderr);
+  return {false, 0, 1};
 }
 
 }  // namespace
 
-int read_options(int argc, char* const argv[], settings& chosen) {
+command_line read_options(int argc, char* const argv[], settings& chosen) {
+  const command_line stop_with_failure{false, 0, 1};
   option_scanner scan;
   for (;;) {
     int c = next_option(scan, argc, argv, OPTION_STRING);
     switch (c) {
       case -1:
-        return scan.next_word;
+        return {true, scan.next_word, 0};
+      case LONG_OPTION:
+        return answer_long_option(argv[0], scan.value);
       case 'b':
       case 'B':
         chosen.blank_lines = !chosen.blank_lines;
@@ -162,17 +184,17 @@ int read_options(int argc, char* const argv[], settings& chosen) {
       case 'R':
         if (!read_bounded(chosen.right_limit, static_cast<char>(c), scan.value,
                           "right limit"))
-          return -1;
+          return stop_with_failure;
         break;
       case 't':
       case 'T':
         if (!read_bounded(chosen.tab_stop, static_cast<char>(c), scan.value,
                           "tab stop"))
-          return -1;
+          return stop_with_failure;
         break;
       default:
-        usage();
-        return -1;
+        usage(stderr);
+        return stop_with_failure;
     }
   }
 }

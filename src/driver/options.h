@@ -6,8 +6,10 @@
 namespace pakto {
 
 // The option scanner, with the interface and the messages of the classic
-// getopt: it never reorders the arguments, and any word that begins with two
-// hyphens ends the options and is consumed.
+// getopt: it never reorders the arguments, and "--" ends the options and is
+// consumed. A longer word that begins with two hyphens is a long option:
+// it is consumed and returned as LONG_OPTION, with the word as the value.
+constexpr int LONG_OPTION = -2;
 struct option_scanner {
   int next_word = 1;                // next word to examine; the first operand at the end
   const char* value = nullptr;      // value of the option just returned, or null
@@ -17,7 +19,8 @@ struct option_scanner {
 
 constexpr const char* OPTION_STRING = "BbCcMmR:r:T:t:Hh?";
 
-// The next option letter, '?' for an error, or -1 where the options end.
+// The next option letter, '?' for an error, LONG_OPTION, or -1 where the
+// options end.
 int next_option(option_scanner& scan, int argc, char* const argv[],
                 const char* optstring);
 
@@ -27,9 +30,14 @@ int next_option(option_scanner& scan, int argc, char* const argv[],
 enum class value_outcome { number, no_number, empty };
 value_outcome read_option_value(const char* text, long long& value);
 
-// Reads the options into the settings. Returns the index of the first
-// operand, or -1 after an error or a request for help, when the process
-// must exit with status 1.
-int read_options(int argc, char* const argv[], settings& chosen);
+// What the command line asks for: to format the operands from
+// `first_operand` on with the settings read, or to end the run at once with
+// `exit_status` (after an error, a request for help or for the version).
+struct command_line {
+  bool format = true;
+  int first_operand = 1;
+  int exit_status = 0;
+};
+command_line read_options(int argc, char* const argv[], settings& chosen);
 
 }  // namespace pakto

@@ -149,8 +149,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
 
   pakto::settings chosen;
-  int first = pakto::read_options(argc, argv.data(), chosen);
-  if (first < 0) return 0;  // the program exits before it reads anything
+  pakto::command_line asked = pakto::read_options(argc, argv.data(), chosen);
+  if (!asked.format) return 0;  // the program exits before it reads anything
+  const int first = asked.first_operand;
   int streams = first < argc ? argc - first : 1;
   if (streams > MAX_STREAMS) streams = MAX_STREAMS;
 

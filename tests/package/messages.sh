@@ -8,7 +8,7 @@
 #     with its variable parts in italics;
 #   - the table of the "Messages" section of README.md: every message is a
 #     code span in the first column, with its variable parts written as the
-#     words PROGRAM, LETTER, N, VALUE, NAME, LINE or TEXT.
+#     words PROGRAM, LETTER, N, VALUE, NAME, LINE, TEXT or WORD.
 # Each message written must match exactly one entry of each document, and
 # each entry must be matched by some message. Besides, the manual must say
 # which messages end without a newline and which are followed by the usage
@@ -85,7 +85,7 @@ done < "$work/manual.raw"
 [ ${#man_pattern[@]} -gt 0 ] || fail "the manual's DIAGNOSTICS section lists no message (.TP entries)"
 
 # The README's message table: "pattern<tab>row number<tab>status cell".
-placeholders=" PROGRAM LETTER N VALUE NAME LINE TEXT "
+placeholders=" PROGRAM LETTER N VALUE NAME LINE TEXT WORD "
 readme_text=() readme_pattern=() readme_status=()
 awk '
   /^#+ / { if (level && length($1) <= level) level = 0
@@ -138,6 +138,7 @@ cases=(
   "help_upper|-H"
   "help_question|-?"
   "illegal_option|-x ok.pas"
+  "unrecognized_option|--width=40 ok.pas"
   "missing_r|-r"
   "missing_t|-t"
   "right_large|-r513 ok.pas"
@@ -255,6 +256,23 @@ for entry in "${cases[@]}"; do
     fi
   done
 done
+
+# --help writes the same usage text to standard output, and nothing to
+# standard error; --version names the version of the manual's title line.
+(exec -a pakto "$pakto" --help) < /dev/null > out 2> err
+status=$?
+mapfile -t lines < out
+same=yes
+[ ${#lines[@]} = ${#usage_lines[@]} ] || same=no
+for ((i = 0; i < ${#lines[@]}; i++)); do
+  # shellcheck disable=SC2053  # the right side is a pattern
+  [[ ${lines[i]} == ${usage_lines[i]} ]] || same=no
+done
+[ $same = yes ] && [ $status = 0 ] && [ ! -s err ] ||
+  fail "pakto --help does not write the usage text of the manual to standard output alone, with status 0"
+version=$(sed -n 's/^\.TH PAKTO 1 [^ ]* "pakto \([^"]*\)".*/\1/p' "$manpage")
+[ "$("$pakto" --version 2>&1)" = "pakto $version" ] ||
+  fail "pakto --version does not print \"pakto $version\", the version of the manual's title line"
 
 for ((t = 0; t < ${#man_pattern[@]}; t++)); do
   [ -n "${man_used[t]:-}" ] ||

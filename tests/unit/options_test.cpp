@@ -63,10 +63,10 @@ std::string scan_options(std::vector<std::string> words) {
   std::string shown;
   int argc = static_cast<int>(words.size());
   for (int c; (c = pakto::next_option(scan, argc, argv.data(), pakto::OPTION_STRING)) != -1;) {
-    shown += static_cast<char>(c);
+    shown += c == pakto::LONG_OPTION ? 'L' : static_cast<char>(c);
     if (scan.value) shown += std::string("=") + scan.value;
     shown += ' ';
-    if (c == '?') break;
+    if (c == '?' || c == pakto::LONG_OPTION) break;
   }
   return shown + "@" + std::to_string(scan.next_word);
 }
@@ -83,7 +83,9 @@ TEST(OptionScanner, TakesClustersValuesAndStopsWhereOptionsEnd) {
   EXPECT_EQ(scan_options({"p", "x.pas", "-b"}), "@1");
   EXPECT_EQ(scan_options({"p", "-", "-b"}), "@1");
   EXPECT_EQ(scan_options({"p", "-b", "--", "-c"}), "b @3");
-  EXPECT_EQ(scan_options({"p", "--help", "x"}), "@2");
+  EXPECT_EQ(scan_options({"p", "--help", "x"}), "L=--help @2");
+  EXPECT_EQ(scan_options({"p", "-b", "--x=1"}), "b L=--x=1 @3");
+  EXPECT_EQ(scan_options({"p", "--", "--help"}), "@2");
   EXPECT_EQ(scan_options({"p"}), "@1");
 }
 
