@@ -25,9 +25,13 @@ stream_outcome format_stream(formatter& f) {
   begin_stream(scan);
   token_lookbehind prev;
   for (;;) {
+    if (lay.out.write_failed) return stream_outcome::unwritable;
     token_kind kind = next_token(scan);
-    if (kind == TOK_EOF) break;
-    if (kind == TOK_ERROR) return stream_outcome::malformed;
+    if (kind >= TOK_EOF) {  // TOK_EOF or TOK_ERROR, the last kinds
+      if (kind == TOK_EOF) break;
+      abandon_line(lay);
+      return stream_outcome::malformed;
+    }
     token_class cls = token_class_of(kind, scan.text, scan.len);
     place_separator(lay, f.policy.choice(prev, cls));
     if (may_hold_tab_or_newline(kind))
@@ -37,7 +41,7 @@ stream_outcome format_stream(formatter& f) {
     prev = remember(prev, cls, scan.len);
   }
   end_line(lay);
-  return stream_outcome::formatted;
+  return lay.out.write_failed ? stream_outcome::unwritable : stream_outcome::formatted;
 }
 
 }  // namespace pakto

@@ -89,12 +89,14 @@ struct formatter {
 };
 
 enum class stream_outcome {
-  formatted,  // to its end, or to a failed read: see input_failed
-  malformed,  // stopped by malformed input: see f.scan.error
+  formatted,    // to its end, or to a failed read: see input_failed
+  malformed,    // stopped by malformed input: see f.scan.error
+  unwritable,   // stopped at the first output that could not be written
 };
 
 // Formats the stream the scanner's input was opened on, from its first
-// character to its end. On malformed input the open line is left unprinted.
+// character to its end. On malformed input the open line is dropped; once
+// output cannot be written, nothing more is read.
 stream_outcome format_stream(formatter& f);
 
 }  // namespace pakto

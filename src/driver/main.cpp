@@ -28,15 +28,20 @@ int open_source(const std::string& name) {
   return fd;
 }
 
-enum class operand_result { formatted, unreadable, malformed };
+enum class operand_result { formatted, unreadable, malformed, unwritable };
 
 // Formats one open stream. A failed read ends the stream like its end, and
 // is reported once the stream is formatted.
 operand_result format_fd(formatter& f, int fd, const char* name) {
   pakto::open_input(f.scan.input, fd);
-  if (pakto::format_stream(f) == pakto::stream_outcome::malformed) {
-    std::fputs(pakto::diagnostic_text(f.scan.error).c_str(), stderr);
-    return operand_result::malformed;
+  switch (pakto::format_stream(f)) {
+    case pakto::stream_outcome::formatted:
+      break;
+    case pakto::stream_outcome::malformed:
+      std::fputs(pakto::diagnostic_text(f.scan.error).c_str(), stderr);
+      return operand_result::malformed;
+    case pakto::stream_outcome::unwritable:
+      return operand_result::unwritable;  // reported once, at the end
   }
   if (!pakto::input_failed(f.scan)) return operand_result::formatted;
   std::fprintf(stderr, "pakto: can't read %s\n", name);
@@ -60,8 +65,8 @@ operand_result format_operand(formatter& f, const char* operand, bool modula) {
 }
 
 // Formats every operand in turn, or standard input when there is none.
-// Malformed input stops the run: later operands are not read. Returns the
-// exit status.
+// Malformed input, and output that cannot be written, stop the run: later
+// operands are not read. Returns the exit status.
 int format_operands(formatter& f, int first, int argc, char** argv, bool modula) {
   if (first >= argc) {
     operand_result result = format_fd(f, STDIN_FILENO, "-");
@@ -70,7 +75,8 @@ int format_operands(formatter& f, int first, int argc, char** argv, bool modula)
   int status = 0;
   for (int i = first; i < argc; ++i) {
     operand_result result = format_operand(f, argv[i], modula);
-    if (result == operand_result::malformed) return 1;
+    if (result == operand_result::malformed || result == operand_result::unwritable)
+      return 1;
     if (result == operand_result::unreadable) status = 1;
   }
   return status;

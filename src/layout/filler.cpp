@@ -20,6 +20,7 @@ int blanks_of(int16_t code) {
 }
 
 void reset_line(layout& lay) {
+  lay.streamed = false;
   lay.line_len = 0;
   lay.line_col = 0;
   lay.separator_count = 0;
@@ -148,41 +149,81 @@ void move_rest_to_front(layout& lay, int from, int rest) {
 }
 
 // Prints the line up to its latest separator as a broken line and keeps the
-// rest open; a rest that is itself too wide is printed whole. Kept out of
-// line: it runs once an output line, put_separator once a token.
-__attribute__((noinline)) void break_line(layout& lay) {
+// rest open; a line without separators is printed whole.
+void break_once(layout& lay) {
   const int tab_stop = lay.options.tab_stop;
-  while (lay.line_col >= lay.options.right_limit) {
-    int rest_start = lay.line_len;
-    if (lay.separator_count > 0) {
-      int at = lay.separators[lay.separator_count - 1];
-      rest_start = at + 1;
-      // The rest holds no separator; without a tab it is one column a byte.
-      int before = lay.last_tab > at
-                       ? measure(open_line(lay, at, lay.separator_count - 1), tab_stop)
-                       : lay.line_col -
-                             blanks_of(lay.separator_codes[lay.separator_count - 1]) -
-                             (lay.line_len - rest_start);
-      output_broken_line(lay, at, lay.separator_count - 1, before);
-    } else {
-      output_broken_line(lay, lay.line_len, lay.separator_count, lay.line_col);
-    }
-    int rest = lay.line_len - rest_start;
-    move_rest_to_front(lay, rest_start, rest);
-    lay.line_len = rest;
-    lay.separator_count = 0;
-    if (lay.last_tab < rest_start) {
-      lay.first_tab = NO_TAB;
-      lay.last_tab = -1;
-      lay.line_col = rest;
-      continue;
-    }
-    // Tab stops count from the new first column.
-    lay.last_tab -= rest_start;
-    lay.first_tab = 0;
-    while (lay.line_buf[lay.first_tab] != '\t') ++lay.first_tab;
-    lay.line_col = measure(open_line(lay, rest, 0), tab_stop);
+  int rest_start = lay.line_len;
+  if (lay.separator_count > 0) {
+    int at = lay.separators[lay.separator_count - 1];
+    rest_start = at + 1;
+    // The rest holds no separator; without a tab it is one column a byte.
+    int before = lay.last_tab > at
+                     ? measure(open_line(lay, at, lay.separator_count - 1), tab_stop)
+                     : lay.line_col -
+                           blanks_of(lay.separator_codes[lay.separator_count - 1]) -
+                           (lay.line_len - rest_start);
+    output_broken_line(lay, at, lay.separator_count - 1, before);
+  } else {
+    output_broken_line(lay, lay.line_len, lay.separator_count, lay.line_col);
+    lay.streamed = false;
   }
+  int rest = lay.line_len - rest_start;
+  move_rest_to_front(lay, rest_start, rest);
+  lay.line_len = rest;
+  lay.separator_count = 0;
+  if (lay.last_tab < rest_start) {
+    lay.first_tab = NO_TAB;
+    lay.last_tab = -1;
+    lay.line_col = rest;
+    return;
+  }
+  // Tab stops count from the new first column.
+  lay.last_tab -= rest_start;
+  lay.first_tab = 0;
+  while (lay.line_buf[lay.first_tab] != '\t') ++lay.first_tab;
+  lay.line_col = measure(open_line(lay, rest, 0), tab_stop);
+}
+
+// Breaks the line until what is left is narrower than the limit: the rest
+// behind the latest separator holds no separator, so a rest that is itself
+// too wide is printed whole. Kept out of line: it runs once an output line,
+// put_separator once a token.
+__attribute__((noinline)) void break_line(layout& lay) {
+  while (lay.line_col >= lay.options.right_limit) break_once(lay);
+}
+
+// Writes out the open line, which holds no separator, but for the white
+// space at its end, which a printed line may not keep; the line stays open,
+// as wide as it was.
+void write_out_open_text(layout& lay) {
+  int keep_from = lay.line_len;
+  while (keep_from > 0 && is_trailing_white(lay.line_buf[keep_from - 1])) --keep_from;
+  write_output(lay.out, lay.line_buf, static_cast<std::size_t>(keep_from));
+  int kept = lay.line_len - keep_from;
+  std::memmove(lay.line_buf, lay.line_buf + keep_from, static_cast<std::size_t>(kept));
+  lay.line_len = kept;
+  lay.first_tab = NO_TAB;
+  lay.last_tab = -1;
+  for (int i = 0; i < kept; ++i) {
+    if (lay.line_buf[i] != '\t') continue;
+    lay.first_tab = std::min(lay.first_tab, i);
+    lay.last_tab = i;
+  }
+  lay.streamed = true;
+}
+
+// Makes room for a token of len bytes, which never splits. A token that
+// does not fit finds the line far wider than any right limit: every
+// separator stands before a token, so over half of the line is text, over
+// 1500 columns. Whatever follows, the next separator, newline or end of the
+// line then breaks it at its latest separator and prints the rest, which
+// holds no separator, whole and unjustified. So the line is broken there
+// now, and a rest that still leaves no room is written out as it grows:
+// the output is that of a line without bounds, in bounded memory.
+void make_room(layout& lay, int len) {
+  if (lay.line_len + len <= LINE_CAPACITY) return;
+  if (lay.separator_count > 0) break_once(lay);
+  if (lay.line_len + len > LINE_CAPACITY) write_out_open_text(lay);
 }
 
 void put_separator(layout& lay, int16_t code) {
@@ -245,11 +286,6 @@ void put_text(layout& lay, const char* text, int len) {
   }
 }
 
-// A token never splits: one that would not fit ends the line first.
-void make_room(layout& lay, int len) {
-  if (lay.line_len + len > LINE_CAPACITY) end_line(lay);
-}
-
 }  // namespace
 
 void emit_separator(layout& lay, int16_t code) {
@@ -267,6 +303,11 @@ void emit_plain_text(layout& lay, const char* text, int len) {
   copy_run(lay.line_buf + lay.line_len, text, len);
   lay.line_len += len;
   lay.line_col += len;
+}
+
+void abandon_line(layout& lay) {
+  if (lay.streamed) write_newline(lay.out);
+  reset_line(lay);
 }
 
 void end_line(layout& lay) {

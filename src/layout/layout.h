@@ -22,8 +22,9 @@ constexpr int16_t SP_NORMAL = 8;
 constexpr int16_t SP_PREFERRED = 9;
 constexpr int16_t SP_REQUIRED = 10;
 
-// Positions the open line holds. A token that would not fit ends the line
-// first, so no token is ever split.
+// Positions the open line holds. A line that outgrows them is far wider than
+// any right limit and holds no separator: its text is written out as it
+// comes (see make_room in filler.cpp), so no token is ever split.
 constexpr int LINE_CAPACITY = 4096;
 // Printing copies short runs 16 bytes at a time, so the line has room for
 // that much behind its end.
@@ -75,6 +76,7 @@ struct layout {
   // needs no measuring then.
   int first_tab = LINE_CAPACITY;
   int last_tab = -1;
+  bool streamed = false;  // the line's first bytes have been written out
 
   // Direction for the next broken line: false left to right, true right to
   // left. It flips with every broken line.
@@ -95,6 +97,11 @@ void emit_plain_text(layout& lay, const char* text, int len);
 // Finishes the open line: breaks it if it is too wide, then prints what is
 // left unjustified. An empty line prints nothing.
 void end_line(layout& lay);
+
+// Drops the open line unprinted, after malformed input. Should its first
+// bytes have been written out already, they are ended with a newline, so
+// that the output holds whole lines only.
+void abandon_line(layout& lay);
 
 // The width rule: the display width of a line. A tab moves to the next
 // multiple of tab_stop; any other text byte is one column; a separator is

@@ -132,6 +132,27 @@ byte_ptr dispatch(scanner& s, byte_ptr start, token_kind& kind) {
   return start + 1;
 }
 
+token_kind end_of_input(scanner& s) {
+  s.text = END_OF_INPUT_TEXT;
+  s.len = 3;
+  s.input.pos = s.input.end;
+  s.comment_state = NO_COMMENT;
+  return TOK_EOF;
+}
+
+// A comment or a literal that runs into the end of the input is malformed,
+// unless the input ended because a read failed: then the stream ends there,
+// as it does when a read fails between two tokens, and the driver reports
+// the read error instead.
+bool ended_by_failed_read(scanner& s) {
+  if (!s.input.read_failed) return false;
+  if (s.error.what != diagnostic::eof_in_comment &&
+      s.error.what != diagnostic::eof_in_string)
+    return false;
+  s.error = {};
+  return true;
+}
+
 // The next token, with newline_seen telling whether a newline came since
 // the last one.
 token_kind scan_token(scanner& s) {
@@ -146,14 +167,10 @@ token_kind scan_token(scanner& s) {
     if (skip_white_space(s)) return TOK_BLANK_LINE;
     top_up_window(s.input);
     start = s.input.pos;
-    if (start == s.input.end) {
-      s.text = END_OF_INPUT_TEXT;
-      s.len = 3;
-      return TOK_EOF;
-    }
+    if (start == s.input.end) return end_of_input(s);
     end = dispatch(s, start, kind);
   }
-  if (end == nullptr) return TOK_ERROR;
+  if (end == nullptr) return ended_by_failed_read(s) ? end_of_input(s) : TOK_ERROR;
   set_token(s, start, end);
   return kind;
 }

@@ -19,18 +19,39 @@ std::size_t read_source(input_window& in, unsigned char* to, std::size_t room) {
   }
 }
 
-// Makes n freshly read bytes clean text: the stream ends at a Ctrl-Z, and
-// carriage returns are dropped. Returns how many bytes are left.
+// Makes n freshly read bytes clean text: the stream ends at a Ctrl-Z; a
+// carriage return before a newline is dropped, and any other becomes a
+// newline. Returns how many bytes are left.
 std::size_t clean(input_window& in, unsigned char* bytes, std::size_t n) {
   if (void* stop = std::memchr(bytes, 0x1A, n)) {
     n = static_cast<std::size_t>(static_cast<unsigned char*>(stop) - bytes);
     in.source_ended = true;
   }
-  unsigned char* cr = static_cast<unsigned char*>(std::memchr(bytes, '\r', n));
-  if (cr == nullptr) return n;
-  unsigned char* to = cr;
-  for (const unsigned char* from = cr; from != bytes + n; ++from)
-    if (*from != '\r') *to++ = *from;
+  const unsigned char* from = bytes;
+  const unsigned char* end = bytes + n;
+  if (in.after_carriage_return && from != end && *from == '\n') ++from;
+  in.after_carriage_return = false;
+  const unsigned char* cr = static_cast<const unsigned char*>(
+      std::memchr(from, '\r', static_cast<std::size_t>(end - from)));
+  if (cr == nullptr && from == bytes) return n;
+  unsigned char* to = bytes;
+  if (cr == nullptr) cr = end;
+  for (;;) {
+    std::size_t run = static_cast<std::size_t>(cr - from);
+    std::memmove(to, from, run);
+    to += run;
+    if (cr == end) break;
+    *to++ = '\n';
+    from = cr + 1;
+    if (from == end) {
+      in.after_carriage_return = true;
+      break;
+    }
+    if (*from == '\n') ++from;
+    cr = static_cast<const unsigned char*>(
+        std::memchr(from, '\r', static_cast<std::size_t>(end - from)));
+    if (cr == nullptr) cr = end;
+  }
   return static_cast<std::size_t>(to - bytes);
 }
 
@@ -47,6 +68,7 @@ void open_input(input_window& in, int fd) {
   in.fd = fd;
   in.source_ended = false;
   in.read_failed = false;
+  in.after_carriage_return = false;
   in.pos = in.end = in.block;
   fill_window(in);
 }

@@ -1,7 +1,9 @@
-// The input stream, read in text mode through one block buffer: carriage
-// returns are dropped wherever they stand; a byte 0x1A (Ctrl-Z) ends the
-// stream as if the file ended there; a failing read ends it too and is
-// remembered so the driver can report it.
+// The input stream, read in text mode through one block buffer: a line may
+// end in a carriage return and a newline (DOS), a newline alone (Unix) or
+// a carriage return alone (old Mac editors), and the scanner sees a newline
+// for each; a byte 0x1A (Ctrl-Z) ends the stream as if the file ended
+// there; a failing read ends it too and is remembered so the driver can
+// report it.
 //
 // The scanner sees the stream as a window of clean bytes in the block. Before
 // each token the window is topped up, so that it holds at least
@@ -39,6 +41,9 @@ struct input_window {
   int fd = -1;               // where the bytes come from
   bool source_ended = true;  // no more bytes will come from the source
   bool read_failed = false;
+  // The last read ended with a carriage return, already a newline: a
+  // newline at the start of the next read belongs to it.
+  bool after_carriage_return = false;
 
   // The kept bytes of the window at the front, then a read's worth, then
   // the slack behind `end`.

@@ -49,6 +49,16 @@ struct e2e_case {
   int status;
 };
 
+// A file whose reads fail after `offset` bytes, then one that reads.
+const std::string READ_FAULT_SOURCE =
+    "x := 1; { a comment\nover two lines } s := 'a string'; y := 2;\n";
+e2e_case read_fault_case(const char* name, long long offset, std::string out) {
+  return {name,
+          {{"a.pas", "b.pas"}, "", {{"a.pas", READ_FAULT_SOURCE}, {"b.pas", "b"}},
+           {}, "", "", "a.pas", offset},
+          std::move(out), "pakto: can't read a.pas\n", 1};
+}
+
 std::vector<e2e_case> cases() {
   const std::string w = words16() + "\n";
   return {
@@ -172,6 +182,25 @@ std::vector<e2e_case> cases() {
       {"ReadErrorIsReported", {{"/proc/self/mem", "b.pas"}, "", {{"b.pas", "b"}}},
        "b\n", "pakto: can't read /proc/self/mem\n", 1},
       {"ReadErrorOnStandardInput", {{}, "", {}, {"d"}, "d"}, "", "pakto: can't read -\n", 1},
+      // A read that fails ends the stream wherever it stands, in code, a
+      // comment or a string literal: the read error is reported, and the
+      // next operand is formatted.
+      read_fault_case("ReadFailsInCode", 6, "x:=1\nb\n"),
+      read_fault_case("ReadFailsInAComment", 14, "x:=1;\nb\n"),
+      read_fault_case("ReadFailsOnACommentsSecondLine", 25, "x:=1;{ a comment\nb\n"),
+      read_fault_case("ReadFailsInAString", 47, "x:=1;{ a comment\nover two lines }s:=\nb\n"),
+      {"ReadFailsInACommentOnStandardInput",
+       {{"-", "b.pas"}, READ_FAULT_SOURCE, {{"b.pas", "b"}}, {}, "", "", "-", 14},
+       "x:=1;\nb\n", "pakto: can't read -\n", 1},
+
+      // Line ends of every kind.
+      {"LoneCarriageReturnsEndLines", {{}, "begin\rfor i:=1 to 2 do\rwriteln(i)\r"},
+       "begin for i:=1 to 2 do writeln(i)\n", "", 0},
+      {"LoneCarriageReturnsAtRightLimit1", {{"-r1", "-b"}, "a\r\rb\r\nc\r"},
+       "a\n\nb\nc\n", "", 0},
+      {"LoneCarriageReturnEndsAComment", {{"-r78"}, "{ one\rtwo } x"}, "{ one\ntwo }x\n", "", 0},
+      {"LoneCarriageReturnEndsAString", {{}, "x := 'a\rb'"}, "",
+       "pakto: string across lines at #1\n", 1},
 
       // Comments and string literals.
       {"MultiLineCommentInTheMiddleOfALongLine",
@@ -220,6 +249,7 @@ std::vector<e2e_case> cases() {
       {"FullOutputOnTheFatalPath", {{"-r1"}, "x := 1 '", {}, {}, "", "/dev/full"}, "",
        "pakto: EOF in string at #1\npakto: can't write standard output\n", 1},
 
+
       // Bytes and identifiers.
       {"NulIsASymbolAndIsPrinted", {{}, std::string("a\0b;", 4)},
        std::string("a\0b;\n", 5), "", 0},
@@ -251,6 +281,38 @@ INSTANTIATE_TEST_SUITE_P(Table, EndToEnd, testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<e2e_case>& info) {
                            return std::string(info.param.name);
                          });
+
+// The first failed write stops the run: the rest of a large input is not
+// read, nor the next operand (which would stop the run with a diagnostic).
+TEST(Output, FirstFailedWriteStopsTheRun) {
+  std::string big;
+  while (big.size() < 8 * 1024 * 1024) big += "x := x + 1; { count } writeln(x);\n";
+  outcome got = run_pakto({{"-r40", "-", "b.pas"}, big, {{"b.pas", "{"}}, {}, "", "/dev/full"});
+  EXPECT_EQ(got.err, "pakto: can't write standard output\n");
+  EXPECT_EQ(got.status, 1);
+  EXPECT_LT(got.stdin_read, 1024 * 1024);
+}
+
+// A character string longer than the open line can hold comes out whole, on
+// a line of its own, as it would from a line without bounds: the first line
+// is the one a short string gives.
+TEST(CompositeStrings, LongerThanAnyLineStayWhole) {
+  auto composite = [](int parts) {
+    std::string s;
+    for (int i = 0; i < parts; ++i) s += "'ab'#13#10";
+    return s;
+  };
+  const std::string big = composite(100000);  // 1 MB
+  for (const char* limit : {"-r1", "-r78"}) {
+    SCOPED_TRACE(limit);
+    outcome small = run_pakto({{limit}, "const S = " + composite(100) + ";\nbegin end.\n"});
+    std::string first = small.out.substr(0, small.out.find(composite(100)));
+    std::string tail = small.out.substr(first.size() + composite(100).size());
+    outcome got = run_pakto({{limit}, "const S = " + big + ";\nbegin end.\n"});
+    EXPECT_EQ(got.status, 0);
+    EXPECT_TRUE(got.out == first + big + tail) << "output of " << got.out.size() << " bytes";
+  }
+}
 
 // A character string made of parts stays whole at every right limit: the
 // compiler accepts no blank or line break between its parts.

@@ -49,10 +49,27 @@ outcome run_pakto(const invocation& how) {
               err_path = dir + "/.stderr";
   write_file(in_path, how.stdin_text);
 
+  // Standard input is opened here and shared with the child, so that how
+  // far it was read can be seen afterwards.
+  std::string stdin_path = how.stdin_path.empty() ? in_path
+                           : how.stdin_path[0] == '/' ? how.stdin_path
+                                                      : dir + "/" + how.stdin_path;
+  int in_fd = ::open(stdin_path.c_str(), O_RDONLY);
+  if (in_fd < 0) throw std::runtime_error("cannot open the standard input file");
   pid_t child = ::fork();
   if (child == 0) {
     if (::chdir(dir.c_str()) != 0) _exit(126);
-    redirect(how.stdin_path.empty() ? in_path : how.stdin_path, O_RDONLY, 0);
+    ::dup2(in_fd, 0);
+    ::close(in_fd);
+    if (!how.failing_read_path.empty()) {
+      ::setenv("LD_PRELOAD", READ_FAULT_LIBRARY, 1);
+      ::setenv("PAKTO_FAIL_READ_PATH", how.failing_read_path.c_str(), 1);
+      ::setenv("PAKTO_FAIL_READ_AFTER", std::to_string(how.failing_read_after).c_str(), 1);
+      // A sanitizer build wants its runtime first; the library only wraps
+      // read and open, so the order does not matter here.
+      std::string asan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
+      ::setenv("ASAN_OPTIONS", (asan + ":verify_asan_link_order=0").c_str(), 1);
+    }
     redirect(how.stdout_path.empty() ? out_path : how.stdout_path,
              O_WRONLY | O_CREAT | O_TRUNC, 1);
     redirect(err_path, O_WRONLY | O_CREAT | O_TRUNC, 2);
@@ -68,6 +85,8 @@ outcome run_pakto(const invocation& how) {
   int wait_status = 0;
   ::waitpid(child, &wait_status, 0);
   outcome result;
+  result.stdin_read = ::lseek(in_fd, 0, SEEK_CUR);
+  ::close(in_fd);
   result.out = read_file(out_path);
   result.err = read_file(err_path);
   result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;

@@ -16,12 +16,16 @@ struct invocation {
   std::vector<std::string> directories = {};  // made before the files
   std::string stdin_path = {};   // read standard input from here instead
   std::string stdout_path = {};  // write standard output here, not captured
+  // Reads of this file ("-": standard input) fail after this many bytes.
+  std::string failing_read_path = {};
+  long long failing_read_after = 0;
 };
 
 struct outcome {
   std::string out;
   std::string err;
   int status = -1;  // exit status, or -1 when the process did not exit
+  long long stdin_read = -1;  // how far standard input was read
 };
 
 outcome run_pakto(const invocation& how);

@@ -121,15 +121,28 @@ TEST(Filler, LineWiderThanTheOutputBlockIsPrintedWhole) {
   EXPECT_EQ(lay_out({{NO_SEPARATOR, comment}, {1, ";"}}, 78, 512), comment + "\n;\n");
 }
 
-TEST(Filler, TokenThatWouldOverflowTheLineEndsItFirst) {
-  // Glued tokens (no separators) can outgrow any right limit; the line is
-  // ended before a token that would not fit, and no byte is lost.
-  token_stream s = {{NO_SEPARATOR, "x"}};
+// Glued tokens (no separator between them) can outgrow the line's
+// capacity. They are never split: the output is that of a line without
+// bounds, the part before the latest separator justified, the glued run on
+// a line of its own.
+TEST(Filler, GluedRunLongerThanTheLineIsNeverSplit) {
   std::string part = "'" + std::string(998, 'p') + "'";
-  for (int i = 0; i < 6; ++i) s.push_back({NO_SEPARATOR, part});
-  std::string printed = lay_out(s, 78);
-  std::string expected = "x" + part + part + part + part + "\n" + part + part + "\n";
-  EXPECT_EQ(printed, expected);
+  std::string tabbed = "'\t" + std::string(997, 'q') + "'";
+  std::string run;
+  token_stream alone = {{NO_SEPARATOR, "x"}};
+  token_stream after_code = {{NO_SEPARATOR, "a"}, {8, ":="}, {8, part}};
+  for (int i = 0; i < 6; ++i) {
+    const std::string& next = i == 2 ? tabbed : part;
+    run += next;
+    alone.push_back({NO_SEPARATOR, next});
+    if (i > 0) after_code.push_back({NO_SEPARATOR, next});
+  }
+  EXPECT_EQ(lay_out(alone, 78), "x" + run + "\n");
+  after_code.push_back({1, ";"});
+  after_code.push_back({9, "b"});
+  std::string first = part + run.substr(part.size());
+  EXPECT_EQ(lay_out(after_code, 78),
+            "a" + std::string(75, ' ') + ":=\n" + first + "\n;b\n");
 }
 
 }  // namespace

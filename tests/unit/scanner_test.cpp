@@ -53,14 +53,30 @@ TEST(ScannerCore, BytesOutsideTheClassesAreOneCharacterSymbols) {
   EXPECT_EQ(scan_all("\x01"), (tokens{"SYMBOL \x01"}));
 }
 
-TEST(ScannerCore, TextModeDropsCarriageReturnsAndStopsAtCtrlZ) {
+TEST(ScannerCore, EveryKindOfLineEndIsOneNewlineAndCtrlZEndsTheInput) {
   check_scans({
       {"a\r\nb", {"WORD a", "WORD b"}},
-      {":\r=", {"SYMBOL :="}},
-      {"'a\rb'", {"STRING 'ab'"}},
+      {"a\rb", {"WORD a", "WORD b"}},
+      {":\r=", {"SYMBOL :", "SYMBOL ="}},
+      {"a\r\n\r\nb", {"WORD a", "BLANK_LINE \n", "WORD b"}, BLANKS},
+      {"a\r\rb", {"WORD a", "BLANK_LINE \n", "WORD b"}, BLANKS},
+      {"a\n\rb", {"WORD a", "BLANK_LINE \n", "WORD b"}, BLANKS},
+      {"{a\rb}", {"LEAD_COMMENT_OPEN {a\n", "COMMENT b}"}},
       {"a\x1a b", {"WORD a"}},
+      {"a\r\x1a\nb", {"WORD a"}},
       {"\x1a", {}},
   });
+  EXPECT_EQ(diagnostic_of("x\r'a\rb'"), "pakto: string across lines at #2\n");
+}
+
+// A carriage return that ends one read and the newline that begins the next
+// are one line end.
+TEST(ScannerCore, CarriageReturnAndNewlineAcrossTwoReads) {
+  const std::string before(64 * 1024 - 2, ' ');
+  EXPECT_EQ(scan_all(before + "a\r\nb", BLANKS), (tokens{"WORD a", "WORD b"}));
+  EXPECT_EQ(scan_all(before + "a\r\rb", BLANKS),
+            (tokens{"WORD a", "BLANK_LINE \n", "WORD b"}));
+  EXPECT_EQ(scan_all(before + "a\r", BLANKS), (tokens{"WORD a"}));
 }
 
 TEST(ScannerCore, BlankLinesAreHalvedRoundingUp) {
@@ -131,7 +147,7 @@ TEST(ScannerCore, WordsAreWholeAcrossBlocksAndCarriageReturns) {
     EXPECT_EQ(scan_all(std::string(gap, ' ') + word + " x", PASCAL),
               (tokens{"WORD " + word, "WORD x"}));
   }
-  EXPECT_EQ(scan_all("abcdefghijklmnopq\rrstuvwxyz0123456789_\r\nz"),
+  EXPECT_EQ(scan_all("abcdefghijklmnopqrstuvwxyz0123456789_\r\nz"),
             (tokens{"WORD abcdefghijklmnopqrstuvwxyz0123456789_", "WORD z"}));
 }
 
@@ -161,7 +177,7 @@ TEST(ScannerCore, TokensAreWholeWhereverTheReadsEnd) {
       {std::string(read_size - 7, ' ') + word, {"WORD " + word}},
       {std::string(3 * read_size + 5, ' ') + "a\n" + std::string(read_size, '\n') + "b",
        {"WORD a", "WORD b"}},
-      {"a" + std::string(2 * read_size, '\r') + "b", {"WORD ab"}},
+      {"a" + std::string(2 * read_size, '\r') + "b", {"WORD a", "WORD b"}},
       {std::string(read_size + 9, ' ') + "z\x1A" + "ignored", {"WORD z"}},
       {std::string(read_size - 1, ' ') + "(*)" + body + "*)",
        {"LEAD_COMMENT (*)" + body + "*)"}},
