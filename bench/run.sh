@@ -162,6 +162,7 @@ add() { names+=("$1"); inputs+=("$2"); cmds+=("$3"); }
 add "pakto"                  "$PAS"  '"$PAKTO" < "$PAS" > /dev/null'
 add "pakto -r20 -b -c"       "$PAS"  '"$PAKTO" -r20 -b -c < "$PAS" > /dev/null'
 add "pakto -m"               "$MOD"  '"$PAKTO" -m < "$MOD" > /dev/null'
+add "pakto -s"               "$PAS"  '"$PAKTO" -s < "$PAS" > /dev/null'
 add "tr -s ' \\t\\n'"        "$PAS"  'tr -s " \t\n" < "$PAS" > /dev/null'
 add "cat | cat"              "$PAS"  'cat "$PAS" | cat > /dev/null'
 if have ptop; then

@@ -17,6 +17,26 @@ bool may_hold_tab_or_newline(token_kind kind) {
   return kind == TOK_STRING || kind == TOK_BLANK_LINE || is_comment_piece(kind);
 }
 
+// A compiler directive is a comment that begins with "{$" or "(*$". When
+// comments are stripped, it is the one kind of comment that stays.
+bool is_directive(const char* text, int len) {
+  return (len >= 2 && text[0] == '{' && text[1] == '$') ||
+         (len >= 3 && text[0] == '(' && text[1] == '*' && text[2] == '$');
+}
+
+// Decides, piece by piece, which comments stay when comments are stripped:
+// the first piece of a comment decides for all of them.
+struct comment_stripper {
+  bool inside = false;  // the last piece ran to its line end: the comment goes on
+  bool keeping = true;
+
+  bool keeps(token_kind kind, const char* text, int len) {
+    if (!inside) keeping = is_directive(text, len);
+    inside = is_open_piece(kind);
+    return keeping;
+  }
+};
+
 }  // namespace
 
 stream_outcome format_stream(formatter& f) {
@@ -24,6 +44,7 @@ stream_outcome format_stream(formatter& f) {
   layout& lay = f.lay;
   begin_stream(scan);
   token_lookbehind prev;
+  comment_stripper stripper;
   for (;;) {
     if (lay.out.write_failed) return stream_outcome::unwritable;
     token_kind kind = next_token(scan);
@@ -33,11 +54,18 @@ stream_outcome format_stream(formatter& f) {
       return stream_outcome::malformed;
     }
     token_class cls = token_class_of(kind, scan.text, scan.len);
-    place_separator(lay, f.policy.choice(prev, cls));
-    if (may_hold_tab_or_newline(kind))
+    if (may_hold_tab_or_newline(kind)) {
+      // A stripped comment goes as white space would: the next token joins
+      // the one before it, and the blank lines around it stay as they were.
+      if (f.strip_comments && is_comment_piece(kind) &&
+          !stripper.keeps(kind, scan.text, scan.len))
+        continue;
+      place_separator(lay, f.policy.choice(prev, cls));
       emit_text(lay, scan.text, scan.len);
-    else
+    } else {
+      place_separator(lay, f.policy.choice(prev, cls));
       emit_plain_text(lay, scan.text, scan.len);
+    }
     prev = remember(prev, cls, scan.len);
   }
   end_line(lay);

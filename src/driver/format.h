@@ -79,10 +79,12 @@ struct joining_policy {
 // layout, made once from the settings.
 struct formatter {
   explicit formatter(const settings& chosen)
-      : scan(chosen.scanning()),
+      : strip_comments(chosen.strip_comments),
+        scan(chosen.scanning()),
         policy(joining_options{chosen.comment_control, chosen.modula_mode}),
         lay(chosen.laying_out()) {}
 
+  bool strip_comments;
   scanner scan;
   joining_policy policy;
   layout lay;

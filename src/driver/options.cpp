@@ -134,6 +134,7 @@ void usage(std::FILE* to) {
       "\n"
       "flags: -b      Output blank line.\n"
       "       -c      Comment control.\n"
+      "       -s      Strip comments.\n"
       "       -m      Modula-2 mode (not fully supported).\n"
       "       -r#     Set right limit.\n"
       "       -t#     Specify tab stop.\n";
@@ -179,6 +180,10 @@ command_line read_options(int argc, char* const argv[], settings& chosen) {
       case 'm':
       case 'M':
         chosen.modula_mode = !chosen.modula_mode;
+        break;
+      case 's':
+      case 'S':
+        chosen.strip_comments = !chosen.strip_comments;
         break;
       case 'r':
       case 'R':

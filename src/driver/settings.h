@@ -16,6 +16,7 @@ struct settings {
   int16_t tab_stop = 8;          // -t: tab width for measuring, 1..512
   bool blank_lines = false;      // -b: reproduce blank lines (halved)
   bool comment_control = false;  // -c: place comments by their source line
+  bool strip_comments = false;   // -s: drop comments but compiler directives
   bool modula_mode = false;      // -m: Modula-2 lexical rules
 
   scanner_options scanning() const { return {modula_mode, blank_lines}; }

@@ -20,6 +20,7 @@ const std::string USAGE =
     "\n"
     "flags: -b      Output blank line.\n"
     "       -c      Comment control.\n"
+    "       -s      Strip comments.\n"
     "       -m      Modula-2 mode (not fully supported).\n"
     "       -r#     Set right limit.\n"
     "       -t#     Specify tab stop.\n";
@@ -192,6 +193,27 @@ std::vector<e2e_case> cases() {
       {"ReadFailsInACommentOnStandardInput",
        {{"-", "b.pas"}, READ_FAULT_SOURCE, {{"b.pas", "b"}}, {}, "", "", "-", 14},
        "x:=1;\nb\n", "pakto: can't read -\n", 1},
+
+      // Stripped comments.
+      {"StripCommentsFromTheExample",
+       {{"-s", "-r20"}, "program p; { squares }\nvar i: integer; (* counter *)\n"
+                        "begin for i := 1 to 10 do { each }\n writeln(i, ' ', i * i) end.\n"},
+       EXAMPLE_AT_20, "", 0},
+      {"StrippedCommentBetweenWordsLeavesTheirBlank", {{"-s"}, "a{x}b (*y*)c"}, "a b c\n", "", 0},
+      {"StripKeepsDirectives", {{"-s"}, "{$R+} x {x} (*$I-*) y (* $x *) { $y }"},
+       "{$R+}x(*$I-*)y\n", "", 0},
+      {"StripDropsEveryPieceOfAComment",
+       {{"-s"}, "a := 1; { one\n  two\n  three } b := 2; {$IFDEF X\n more } c"},
+       "a:=1;b:=2;{$IFDEF X\n more }c\n", "", 0},
+      {"StripWithCommentControl",
+       {{"-s", "-c"}, "a := 1; {$I+}\n{$R-}\n{ gone }\nb"}, "a:=1;{$I+}\n{$R-}b\n", "", 0},
+      {"StripKeepsBlankLinesAsTheyWere",
+       {{"-s", "-b"}, "a\n{ gone }\n\nb { gone\n too }\n\n\nc"}, "a\n\nb\n\nc\n", "", 0},
+      {"StripGivenTwiceIsOff", {{"-s", "-S"}, "a { kept }"}, "a{ kept }\n", "", 0},
+      {"StripInModula", {{"-m", "-s"}, "a (* x *) := (*$ directive *) 1 (* (* *)"},
+       "a:=(*$ directive *)1\n", "", 0},
+      {"StripStillReportsAnOpenComment", {{"-s"}, "a { never closed"}, "",
+       "pakto: EOF in comment at #1\n", 1},
 
       // Line ends of every kind.
       {"LoneCarriageReturnsEndLines", {{}, "begin\rfor i:=1 to 2 do\rwriteln(i)\r"},

@@ -82,6 +82,9 @@ OPTION_SETS=(
     "-b -r40"
     "-b -c -r1"
     "-b -c -r512"
+    "-s"
+    "-s -r1"
+    "-s -b -c -r20"
 )
 # Option sets applied in addition to programs that hold a tab character.
 TAB_SETS=(

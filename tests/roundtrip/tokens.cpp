@@ -9,7 +9,10 @@
 // and a comment line wider than the right limit is followed by an empty
 // line).
 //
-// usage: pakto_tokens [-m] FILE
+// With -s, comments other than compiler directives ({$ and (*$) are left
+// out, as pakto -s leaves them out.
+//
+// usage: pakto_tokens [-m] [-s] FILE
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -65,12 +68,17 @@ const char* kind_label(token_kind kind) { return TOKEN_KIND_NAMES[kind]; }
 int main(int argc, char** argv) {
   int arg = 1;
   scanner_options options;
-  if (arg < argc && std::strcmp(argv[arg], "-m") == 0) {
-    options.modula_mode = true;
-    ++arg;
+  bool strip = false;
+  for (; arg < argc && argv[arg][0] == '-' && argv[arg][1] != '\0'; ++arg) {
+    if (std::strcmp(argv[arg], "-m") == 0)
+      options.modula_mode = true;
+    else if (std::strcmp(argv[arg], "-s") == 0)
+      strip = true;
+    else
+      break;
   }
   if (arg + 1 != argc) {
-    std::fprintf(stderr, "usage: pakto_tokens [-m] FILE\n");
+    std::fprintf(stderr, "usage: pakto_tokens [-m] [-s] FILE\n");
     return 2;
   }
   int fd = ::open(argv[arg], O_RDONLY);
@@ -88,7 +96,8 @@ int main(int argc, char** argv) {
     if (is_comment_piece(kind)) {
       comment += text;
       if (!is_open_piece(kind)) {
-        print_token("COMMENT", normalise_comment(comment));
+        bool directive = comment.compare(0, 2, "{$") == 0 || comment.compare(0, 3, "(*$") == 0;
+        if (!strip || directive) print_token("COMMENT", normalise_comment(comment));
         comment.clear();
       }
     } else if (kind != TOK_BLANK_LINE) {
