@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The installed program: `cmake --install` into a temporary prefix, then the
-# Debian package built by CPack from the same build tree, unpacked with
-# dpkg -x into a temporary root. Each installed binary must format the
-# example exactly as the binary of the build tree does, the installed manual
+# Debian package built by CPack from the same tree, unpacked with dpkg -x
+# into a temporary root. The tree is a build of the program of its own, in
+# a temporary folder: CPack builds the tree it packs before it installs it,
+# and the build tree the tests run from must not change under them. Each
+# installed binary must format the example exactly as the tested binary does, the installed manual
 # page must be pakto.1, the copyright file must hold the licence of LICENSE
 # and the changelog's latest entry must be that of VERSION. The package must
 # hold just those four files, depend on the packages of every library the
@@ -10,6 +12,7 @@
 # is installed; the check is left out with a note otherwise).
 #
 # usage: package_test.sh CMAKE CPACK BUILD_DIR PAKTO SOURCE_DIR VERSION
+# (BUILD_DIR gives the build type of the tree built here.)
 # Exit status 0 when all is well, 1 on a failure, 77 (skipped) when dpkg is
 # missing, after the install part has passed.
 set -u
@@ -26,6 +29,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
+
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null)
+tested_build=$build
+build=$work/build
+if ! { "$cmake" -S "$source" -B "$build" -DBUILD_TESTING=OFF \
+         -DCMAKE_BUILD_TYPE="${build_type:-Release}" &&
+       "$cmake" --build "$build" -j; } > "$work/build.log" 2>&1; then
+  echo "FAIL: the program does not build for packaging (next to $tested_build)"
+  cat "$work/build.log"
+  exit 1
+fi
 
 # The output, standard error and exit status of a binary on the example,
 # all in one file: run TAG BINARY OPTION... writes $work/TAG.
