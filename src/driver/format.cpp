@@ -44,6 +44,10 @@ stream_outcome format_stream(formatter& f) {
   layout& lay = f.lay;
   begin_stream(scan);
   token_lookbehind prev;
+  if (scan.byte_order_mark) {
+    emit_text(lay, BYTE_ORDER_MARK, 3);
+    prev.cls = CLASS_BYTE_ORDER_MARK;
+  }
   comment_stripper stripper;
   for (;;) {
     if (lay.out.write_failed) return stream_outcome::unwritable;

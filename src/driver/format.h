@@ -20,6 +20,7 @@ enum : token_class {
   CLASS_GREATER,                   // the symbol ">" alone
   CLASS_CHAR_CODE,                 // a character code such as #13 or #$1B
   CLASS_OF,                        // the word "of" in any letter case
+  CLASS_BYTE_ORDER_MARK,           // the UTF-8 byte order mark of a stream
   CLASS_COUNT
 };
 

@@ -17,6 +17,8 @@ token_kind kind_of(token_class cls) {
       return TOK_SYMBOL;
     case CLASS_CHAR_CODE:
       return TOK_NUMBER;
+    case CLASS_BYTE_ORDER_MARK:
+      return TOK_NONE;
     default:  // CLASS_OF
       return TOK_WORD;
   }
@@ -56,6 +58,8 @@ int separator_before(const joining_options& options, token_lookbehind prev,
                      token_class cur) {
   const bool modula_mode = options.modula_mode;
   const bool comment_control = options.comment_control;
+  // The compiler reads the mark only right in front of the first token.
+  if (prev.cls == CLASS_BYTE_ORDER_MARK) return JOIN_NOTHING;
   if (!modula_mode && joins_string_parts(prev, cur)) return JOIN_NOTHING;
   if (is_word_like(prev.cls) && is_word_like(cur)) return SP_REQUIRED;
   if (cur == TOK_BLANK_LINE) return JOIN_END_LINE;

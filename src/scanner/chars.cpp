@@ -29,4 +29,34 @@ constexpr std::array<uint8_t, 256> make_table() {
 
 const std::array<uint8_t, 256> char_class = make_table();
 
+bool is_well_formed_utf8(byte_ptr from, byte_ptr to) {
+  for (byte_ptr p = from; p < to;) {
+    unsigned char c = *p++;
+    if (c < 0x80) continue;
+    // The length of the sequence, and the range of its second byte, which
+    // rules out overlong forms, surrogates and code points above U+10FFFF.
+    int more;
+    unsigned char low = 0x80, high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      more = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      more = 2;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      more = 3;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (to - p < more) return false;
+    if (*p < low || *p > high) return false;
+    for (int i = 1; i < more; ++i)
+      if (p[i] < 0x80 || p[i] > 0xBF) return false;
+    p += more;
+  }
+  return true;
+}
+
 }  // namespace pakto

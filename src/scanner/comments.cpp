@@ -1,6 +1,13 @@
-// Comment pieces and string literals. Both copy their bytes unchanged and
-// know two-byte Shift-JIS characters: the byte after a lead byte never closes
-// a brace comment or a string literal.
+// Comment pieces and string literals, their bytes copied unchanged.
+//
+// Brace comments know two-byte Shift-JIS characters, whose second byte may
+// be the "}" (0x7D) that would otherwise close them: a lead byte makes the
+// byte after it its trail byte, when that byte lies in the trail range. A
+// "}" so hidden still closes the comment when the piece before it is
+// well-formed UTF-8, the encoding of nearly all text today, in which the
+// byte before a "}" is never the first half of a Shift-JIS pair. Quotes and
+// newlines lie outside the trail range: a string literal always ends at its
+// closing quote, whatever stands before it.
 #include "scanner/scan.h"
 
 namespace pakto {
@@ -10,7 +17,9 @@ namespace {
 // Tracks whether the next byte is the trail byte of a two-byte character.
 struct trail_flag {
   bool on = false;
-  void step(unsigned char c) { on = on ? false : is_lead_byte(c); }
+  // A byte outside the trail range after a lead byte is read as usual:
+  // the lead byte stood alone.
+  void step(unsigned char c) { on = on && is_trail_byte(c) ? false : is_lead_byte(c); }
 };
 
 token_kind open_form(token_kind kind) {
@@ -33,7 +42,7 @@ byte_ptr scan_piece(scanner& s, byte_ptr start, byte_ptr from, token_kind& kind)
       kind = open_form(kind);
       return p;
     }
-    if (brace && c == '}' && !trail.on) break;
+    if (brace && c == '}' && (!trail.on || is_well_formed_utf8(start, p - 1))) break;
     // The "*" must stand in this piece behind the opener: "(*)" stays open.
     if (!brace && c == ')' && p - 1 > from && p[-2] == '*') break;
     trail.step(c);
@@ -62,10 +71,9 @@ byte_ptr scan_string(scanner& s, byte_ptr start) {
   const unsigned char quote = *start;
   const byte_ptr limit = start + MAX_TOKEN_LEN - 1;  // room for the closer
   const bool doubling = !s.options.modula_mode;
-  trail_flag trail;
   byte_ptr p = start + 1;
   for (;;) {
-    if (!trail.on && *p == quote) {
+    if (*p == quote) {
       if (!doubling || p[1] != quote) break;
       ++p;  // the first of a doubled quote; the second goes on below
     }
@@ -73,8 +81,7 @@ byte_ptr scan_string(scanner& s, byte_ptr start) {
     if (p == s.input.end) return fail(s, diagnostic::eof_in_string);
     unsigned char c = *p++;
     if (c == '\n') return fail(s, diagnostic::string_across_lines);
-    trail.step(c);
-    if (!trail.on) p = find_stop<true>(p, limit, static_cast<char>(quote));
+    p = find_stop<false>(p, limit, static_cast<char>(quote));
   }
   return p + 1;
 }

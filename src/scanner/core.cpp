@@ -197,6 +197,9 @@ void begin_stream(scanner& s) {
   s.comment_state = NO_COMMENT;
   s.newline_seen = true;  // the first token of a stream begins a line
   s.error = {};
+  byte_ptr p = s.input.pos;
+  s.byte_order_mark = p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF;
+  if (s.byte_order_mark) s.input.pos += 3;
 }
 
 token_kind next_token(scanner& s) {

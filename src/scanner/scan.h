@@ -37,6 +37,15 @@ inline bool has_class(unsigned char c, uint8_t cls) {
 inline bool is_digit(unsigned char c) { return has_class(c, CC_DIGIT); }
 inline bool is_hex_digit(unsigned char c) { return has_class(c, CC_HEX); }
 inline bool is_lead_byte(unsigned char c) { return has_class(c, CC_LEAD); }
+// The bytes that may follow a Shift-JIS lead byte as its second half.
+inline bool is_trail_byte(unsigned char c) {
+  return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
+}
+
+// True when the bytes from `from` up to `to` are well-formed UTF-8: no
+// overlong form, no surrogate, nothing above U+10FFFF, every sequence
+// complete.
+bool is_well_formed_utf8(byte_ptr from, byte_ptr to);
 
 // The scanners behind next_token. Each is handed the first byte of its
 // token in the input window (`start`), scans on from there, and returns the

@@ -106,10 +106,16 @@ struct scanner {
   bool newline_seen = true;  // a newline was read since the last token
   uint32_t line_no = 1;      // input line being read, from 1
   scan_error error;          // set when next_token returns TOK_ERROR
+  // The stream began with the UTF-8 byte order mark, which begin_stream
+  // has taken off: the formatting pass puts it back in front.
+  bool byte_order_mark = false;
 };
 
+constexpr char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
+
 // Puts the scanner into its state at the start of a stream (line 1, no
-// comment open, at the start of a line), after its input was opened.
+// comment open, at the start of a line), after its input was opened, and
+// takes a byte order mark off the stream's start.
 void begin_stream(scanner& s);
 
 // The next token's kind; its text is left in s.text. After TOK_EOF every

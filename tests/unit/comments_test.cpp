@@ -42,6 +42,40 @@ TEST(Comments, ShiftJisTrailByteNeverClosesABraceComment) {
       {"{\x81}x}", {"LEAD_COMMENT {\x81}x}"}},
       {"{\x81\x81}x}", {"LEAD_COMMENT {\x81\x81}", "WORD x", "SYMBOL }"}},
       {"(*\x81*)", {"LEAD_COMMENT (*\x81*)"}},
+      // A real two-byte character whose second byte is "}" (0x83 0x7D).
+      {"{ \x83\x7D } x", {"LEAD_COMMENT { \x83\x7D }", "WORD x"}},
+      // "\xFC\xFC" is one character, so the next "}" closes.
+      {"{\xFC\xFC} x", {"LEAD_COMMENT {\xFC\xFC}", "WORD x"}},
+  });
+}
+
+// A byte outside the trail range after a lead byte is read as usual: the
+// lead byte stood alone.
+TEST(Comments, LeadByteBeforeABlankANewlineOrAnotherLeadByte) {
+  check_scans({
+      {"{\x81 } x", {"LEAD_COMMENT {\x81 }", "WORD x"}},
+      {"{\x81\n} x", {"LEAD_COMMENT_OPEN {\x81\n", "COMMENT }", "WORD x"}},
+      {"{\x81\x09} x", {"LEAD_COMMENT {\x81\t}", "WORD x"}},
+  });
+}
+
+// UTF-8 text is UTF-8: a "}" after a character whose last byte is a
+// Shift-JIS lead byte closes the comment when the piece before it is
+// well-formed UTF-8. In a DOS code page, it is not, and the "}" stays hidden.
+TEST(Comments, BraceAfterUtf8TextClosesTheComment) {
+  check_scans({
+      {"{ Fu\xC3\x9F} x", {"LEAD_COMMENT { Fu\xC3\x9F}", "WORD x"}},
+      {"{ caf\xC3\xA9 \xE2\x80\x94} x", {"LEAD_COMMENT { caf\xC3\xA9 \xE2\x80\x94}", "WORD x"}},
+      {"{ a\n\xC3\x9F} x", {"LEAD_COMMENT_OPEN { a\n", "COMMENT \xC3\x9F}", "WORD x"}},
+      // CP437: u with diaeresis is 0x81.
+      {"{ \x81} x }", {"LEAD_COMMENT { \x81} x }"}},
+      // Not well-formed: a lone continuation byte, an overlong form, a
+      // surrogate, a sequence cut short.
+      {"{\x9F} x }", {"LEAD_COMMENT {\x9F} x }"}},
+      {"{\xC0\x9F} x }", {"LEAD_COMMENT {\xC0\x9F} x }"}},
+      {"{\xED\xA0\x9F} x }", {"LEAD_COMMENT {\xED\xA0\x9F} x }"}},
+      {"{\xF0\x9F\x98} x }", {"LEAD_COMMENT {\xF0\x9F\x98} x }"}},
+      {"{\xF0\x9F\x98\x80\xE2\x80\x9F} x", {"LEAD_COMMENT {\xF0\x9F\x98\x80\xE2\x80\x9F}", "WORD x"}},
   });
 }
 
@@ -83,9 +117,27 @@ TEST(Strings, PascalDoublesQuotesModulaDoesNot) {
       {"'it''s'", {"STRING 'it'", "STRING 's'"}, MODULA},
       {"\"it's\" 'say \"hi\"'", {"STRING \"it's\"", "STRING 'say \"hi\"'"},
        MODULA},
-      {"'\x81'x'", {"STRING '\x81'x'"}},
+      {"'\x81' x", {"STRING '\x81'", "WORD x"}},
       {"'\t\f\xE0\x40'", {"STRING '\t\f\xE0\x40'"}},
   });
+}
+
+// A quote is never the second byte of a two-byte character: a literal ends
+// at its closing quote, in UTF-8 (sharp s ends in 0x9F, a lead byte), in a
+// DOS code page (0x81 is u with diaeresis in CP437) and in Shift-JIS alike.
+TEST(Strings, AlwaysEndAtTheirClosingQuote) {
+  const std::vector<scan_case> cases = {
+      {"'Fu\xC3\x9F' x", {"STRING 'Fu\xC3\x9F'", "WORD x"}},
+      {"'\x81' x", {"STRING '\x81'", "WORD x"}},
+      {"'\x83\x5C' x", {"STRING '\x83\x5C'", "WORD x"}},
+      {"'\x81''s' x", {"STRING '\x81''s'", "WORD x"}},
+  };
+  check_scans(cases);
+  check_scans({
+      {"\"Fu\xC3\x9F\" x", {"STRING \"Fu\xC3\x9F\"", "WORD x"}},
+      {"'\x81' x", {"STRING '\x81'", "WORD x"}},
+      {"\"\x81\" x", {"STRING \"\x81\"", "WORD x"}},
+  }, MODULA);
 }
 
 TEST(Strings, DiagnosticsInTheirOrder) {

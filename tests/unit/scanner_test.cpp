@@ -94,6 +94,19 @@ TEST(ScannerCore, BlankLinesAreHalvedRoundingUp) {
   });
 }
 
+// A UTF-8 byte order mark at the start of a stream is taken off for the
+// formatting pass to put back; anywhere else its bytes are symbols.
+TEST(ScannerCore, ByteOrderMarkAtTheStreamStart) {
+  const std::string marked = "\xEF\xBB\xBFprogram";
+  scanner_on_bytes s(marked);
+  EXPECT_TRUE(s->byte_order_mark);
+  EXPECT_EQ(pakto::next_token(*s), pakto::TOK_WORD);
+  EXPECT_EQ(std::string(s->text, s->len), "program");
+  scanner_on_bytes plain("program");
+  EXPECT_FALSE(plain->byte_order_mark);
+  EXPECT_EQ(scan_all("x \xEF\xBB\xBF").size(), 4u);
+}
+
 TEST(ScannerCore, EmptyStreamGivesEofAgainAndAgain) {
   const std::string empty;
   scanner_on_bytes s(empty);
@@ -140,7 +153,7 @@ namespace {
 
 using namespace pakto_test;
 
-TEST(ScannerCore, WordsAreWholeAcrossBlocksAndCarriageReturns) {
+TEST(ScannerCore, WordsAreWholeAcrossBlocks) {
   std::string word(40, 'w');
   for (std::size_t gap : {64 * 1024 - 10, 64 * 1024 - 16, 64 * 1024 - 17}) {
     SCOPED_TRACE(gap);
