@@ -49,13 +49,18 @@ void fill_blanks(char* to, int count) {
     std::memset(to, ' ', static_cast<std::size_t>(count));
 }
 
+// The same as print_runs, for a line too wide for the output block, which
+// only tabs can make: a line with a separator in it is never wider than the
+// right limit allows, so in practice this prints text alone.
 template <typename blanks_rule>
 void print_runs_slowly(layout& lay, int n, int count, blanks_rule& blanks) {
+  static const char sixteen_blanks[] = "                ";
   int from = 0;
   for (int k = 0; k < count; ++k) {
     int at = lay.separators[k];
     write_output(lay.out, lay.line_buf + from, static_cast<std::size_t>(at - from));
-    write_blanks(lay.out, blanks(lay.separator_codes[k]));
+    for (int left = blanks(lay.separator_codes[k]); left > 0; left -= 16)
+      write_output(lay.out, sixteen_blanks, static_cast<std::size_t>(std::min(left, 16)));
     from = at + 1;
   }
   write_output(lay.out, lay.line_buf + from, static_cast<std::size_t>(n - from));

@@ -47,13 +47,6 @@ void write_output(output_buffer& out, const char* bytes, std::size_t n) {
   }
 }
 
-void write_blanks(output_buffer& out, int n) {
-  for (; n > 0; --n) {
-    if (out.used == OUTPUT_BLOCK) drain(out);
-    out.block[out.used++] = ' ';
-  }
-}
-
 void write_newline(output_buffer& out) {
   if (out.used == OUTPUT_BLOCK) drain(out);
   out.block[out.used++] = '\n';

@@ -22,7 +22,6 @@ struct output_buffer {
 };
 
 void write_output(output_buffer& out, const char* bytes, std::size_t n);
-void write_blanks(output_buffer& out, int n);
 void write_newline(output_buffer& out);
 // Room for at least n bytes at the end of the output block, which stays
 // valid until the next write; commit_output then takes n of them. Null when
