@@ -72,17 +72,24 @@ check_binary() {
   done
 }
 
+# uncompressed DIR NAME OUT WHAT: DIR/NAME.gz, or else DIR/NAME, into OUT.
+uncompressed() {
+  local dir=$1 name=$2 out=$3 what=$4
+  if [ -f "$dir/$name.gz" ]; then
+    gzip -dc "$dir/$name.gz" > "$out" && return 0
+    fail "$what: $name.gz does not decompress"
+  elif [ -f "$dir/$name" ]; then
+    cp "$dir/$name" "$out" && return 0
+  else
+    fail "$what: no $name in $dir"
+  fi
+  return 1
+}
+
 # The installed manual page, compressed or not, is pakto.1.
 check_manpage() {
   local dir=$1 what=$2
-  if [ -f "$dir/pakto.1.gz" ]; then
-    gzip -dc "$dir/pakto.1.gz" > "$work/manpage" || fail "$what: pakto.1.gz does not decompress"
-  elif [ -f "$dir/pakto.1" ]; then
-    cp "$dir/pakto.1" "$work/manpage"
-  else
-    fail "$what: no manual page in $dir"
-    return
-  fi
+  uncompressed "$dir" pakto.1 "$work/manpage" "$what" || return
   cmp -s "$manpage" "$work/manpage" || fail "$what: the installed manual page is not pakto.1"
 }
 
@@ -112,14 +119,7 @@ check_docs() {
       diff "$work/license.expected" "$work/license" | head -n 10
     fi
   fi
-  if [ -f "$dir/changelog.gz" ]; then
-    gzip -dc "$dir/changelog.gz" > "$work/changelog" || fail "$what: changelog.gz does not decompress"
-  elif [ -f "$dir/changelog" ]; then
-    cp "$dir/changelog" "$work/changelog"
-  else
-    fail "$what: no changelog in $dir"
-    return
-  fi
+  uncompressed "$dir" changelog "$work/changelog" "$what" || return
   first=$(head -n 1 "$work/changelog")
   [[ $first == "pakto ($version) "* ]] ||
     fail "$what: the latest changelog entry is not of pakto $version: $first"
