@@ -36,7 +36,9 @@
 //     lines only, after malformed input too;
 //   - it holds no carriage return: the reader drops every one;
 //   - after a run that ended normally, its non-blank bytes are those of the
-//     source, once per stream, in order. The source is taken as the reader
+//     source, once per stream, in order (under -s, those of the source's
+//     tokens as the program's scanner reads them, less the comments that are
+//     no compiler directives). The source is taken as the reader
 //     sees it (carriage returns dropped, ended by the first Ctrl-Z); "blank"
 //     is the scanner's white space, 0x09 to 0x0D and 0x20. Compaction only
 //     moves white space: every other byte of the input belongs to a token
@@ -77,6 +79,28 @@ std::string output_ink(const std::string& out) {
   std::string ink;
   for (unsigned char c : out)
     if (!is_blank(c)) ink.push_back(static_cast<char>(c));
+  return ink;
+}
+
+// Under -s, the non-blank bytes of what the program keeps of a source, as
+// its own scanner reads it from `fd`: every token but the comments that are
+// no compiler directives ("{$", "(*$"), a byte order mark in front.
+std::string stripped_ink(int fd, pakto::scanner_options options) {
+  auto scan = std::make_unique<pakto::scanner>(options);
+  ::lseek(fd, 0, SEEK_SET);
+  pakto::open_input(scan->input, fd);
+  pakto::begin_stream(*scan);
+  std::string ink = scan->byte_order_mark ? pakto::BYTE_ORDER_MARK : "";
+  bool inside = false, keeping = true;
+  for (pakto::token_kind kind; (kind = pakto::next_token(*scan)) < pakto::TOK_EOF;) {
+    std::string text(scan->text, static_cast<std::size_t>(scan->len));
+    if (pakto::is_comment_piece(kind)) {
+      if (!inside) keeping = text.rfind("{$", 0) == 0 || text.rfind("(*$", 0) == 0;
+      inside = pakto::is_open_piece(kind);
+      if (!keeping) continue;
+    }
+    ink += output_ink(text);
+  }
   return ink;
 }
 
@@ -170,6 +194,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     pakto::open_input(f->scan.input, fd);
     finished = pakto::format_stream(*f) == pakto::stream_outcome::formatted;
   }
+  std::string ink =
+      chosen.strip_comments
+          ? stripped_ink(fd, chosen.scanning())
+          : source_ink(reinterpret_cast<const unsigned char*>(source.data()), source.size());
   ::close(fd);
   if (!finished && pakto::diagnostic_text(f->scan.error).empty())
     violated("malformed input without a diagnostic");
@@ -182,8 +210,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (out.find('\r') != std::string::npos)
     violated("the output holds a carriage return");
   if (finished) {
-    std::string ink = source_ink(
-        reinterpret_cast<const unsigned char*>(source.data()), source.size());
     std::string expected;
     for (int i = 0; i < streams; ++i) expected += ink;
     if (output_ink(out) != expected)
