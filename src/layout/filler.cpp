@@ -241,9 +241,17 @@ void put_separator(layout& lay, int16_t code) {
   lay.line_col += blanks_of(code);
 }
 
-// A newline in token text prints the open line, even an empty one.
+// A newline in token text prints the open line, even an empty one. A line
+// too wide is broken first; when the break has printed all of it, the
+// newline adds no empty line of its own: it ends the line the break printed.
 void put_newline(layout& lay) {
-  if (lay.line_col >= lay.options.right_limit) put_separator(lay, SP_END);
+  if (lay.line_col >= lay.options.right_limit) {
+    put_separator(lay, SP_END);
+    if (lay.line_len == 0) {
+      reset_line(lay);
+      return;
+    }
+  }
   print_line(lay, lay.line_len, lay.separator_count, lay.line_col);
   reset_line(lay);
 }

@@ -75,8 +75,15 @@ TEST(Filler, NewlineInTextPrintsTheLine) {
   EXPECT_EQ(lines(lay_out(stream(12), 20)), "x:=1;{ cccccccccccc|");
   EXPECT_EQ(lines(lay_out(stream(16), 20)),
             "x        :=       1;|{ " + std::string(16, 'c') + "|");
+  // The break prints the whole comment line: the newline only ends it.
   EXPECT_EQ(lines(lay_out(stream(30), 20)),
-            "x        :=       1;|{ " + std::string(30, 'c') + "||");
+            "x        :=       1;|{ " + std::string(30, 'c') + "|");
+  // A comment line wider than the limit at the start of a line, then an
+  // empty line of the comment: the empty line stays, and nothing is added.
+  const std::string wide = "{ " + std::string(30, 'c') + "\n";
+  EXPECT_EQ(lines(lay_out({{NO_SEPARATOR, wide}, {NO_SEPARATOR, "\n"},
+                           {NO_SEPARATOR, "d }"}}, 20)),
+            "{ " + std::string(30, 'c') + "||d }|");
 }
 
 TEST(Filler, BlankLinesAndDroppedSeparators) {
