@@ -62,6 +62,9 @@ int separator_before(const joining_options& options, token_lookbehind prev,
   if (prev.cls == CLASS_BYTE_ORDER_MARK) return JOIN_NOTHING;
   if (!modula_mode && joins_string_parts(prev, cur)) return JOIN_NOTHING;
   if (is_word_like(prev.cls) && is_word_like(cur)) return SP_REQUIRED;
+  // Two literals side by side keep a blank: joined, they would read back as
+  // one literal with a doubled quote.
+  if (!modula_mode && prev.cls == TOK_STRING && cur == TOK_STRING) return SP_REQUIRED;
   if (cur == TOK_BLANK_LINE) return JOIN_END_LINE;
   if (prev.cls == TOK_NONE) return JOIN_NOTHING;
   // The newline ending an open comment piece has printed the line already.

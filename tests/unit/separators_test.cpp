@@ -78,8 +78,10 @@ TEST(Separators, CharacterStringPartsStayJoined) {
   EXPECT_EQ(decide("'x' ^M ^J"), "'x' - ^ - M - ^ - J");
   EXPECT_EQ(decide("^R #0"), "^ - R - #0");
   EXPECT_EQ(decide("c = #13 then"), "c 8 = 8 #13 10 then");
-  // Two literals side by side would read back as one.
-  EXPECT_EQ(decide("'a' 'b'"), "'a' 8 'b'");
+  // Two literals side by side would read back as one with a doubled quote:
+  // they keep the required blank. Modula-2 doubles no quote.
+  EXPECT_EQ(decide("'a' 'b'"), "'a' 10 'b'");
+  EXPECT_EQ(decide("'a' 'b' \"c\"", {true}), "'a' 8 'b' 8 \"c\"");
   // Pointer code is not affected.
   EXPECT_EQ(decide("p^[i] p^^.x"), "p 8 ^ - [ 8 i 8 ] 8 p 8 ^ - ^ - . 8 x");
   EXPECT_EQ(decide("#13 #10", {true}), "# 8 13 - # 8 10");
