@@ -14,16 +14,17 @@ namespace pakto {
 
 namespace {
 
-// Tracks whether the next byte is the trail byte of a two-byte character.
-struct trail_flag {
-  bool on = false;
-  // A byte outside the trail range after a lead byte is read as usual:
-  // the lead byte stood alone.
-  void step(unsigned char c) { on = on && is_trail_byte(c) ? false : is_lead_byte(c); }
-};
-
 token_kind open_form(token_kind kind) {
   return kind == TOK_LEAD_COMMENT ? TOK_LEAD_COMMENT_OPEN : TOK_COMMENT_OPEN;
+}
+
+// The piece ends with the newline at the end of its source line: the
+// comment goes on in the next piece, which is no plain code.
+byte_ptr end_piece_at_newline(scanner& s, byte_ptr behind, token_kind& kind) {
+  ++s.line_no;
+  kind = open_form(kind);
+  s.beyond_code = true;
+  return behind;
 }
 
 // The piece of a brace or paren comment from `from` on. Only a brace
@@ -37,11 +38,7 @@ byte_ptr scan_piece(scanner& s, byte_ptr start, byte_ptr from, token_kind& kind)
     if (p == s.input.end) return fail(s, diagnostic::eof_in_comment);
     if (p >= limit) return fail(s, diagnostic::comment_too_long);
     unsigned char c = *p++;
-    if (c == '\n') {
-      ++s.line_no;
-      kind = open_form(kind);
-      return p;
-    }
+    if (c == '\n') return end_piece_at_newline(s, p, kind);
     if (brace && c == '}' && (!trail.on || is_well_formed_utf8(start, p - 1))) break;
     // The "*" must stand in this piece behind the opener: "(*)" stays open.
     if (!brace && c == ')' && p - 1 > from && p[-2] == '*') break;
@@ -54,6 +51,42 @@ byte_ptr scan_piece(scanner& s, byte_ptr start, byte_ptr from, token_kind& kind)
   return p;
 }
 
+// A piece of a Modula-2 comment, where comments nest: "(*" opens a deeper
+// level, "*)" closes one, and the comment ends when the outermost closes.
+// The "*" of an opener never counts as the "*" of a closer: "(*)" closes
+// nothing, at any level.
+byte_ptr scan_nested_piece(scanner& s, byte_ptr start, byte_ptr from, token_kind& kind) {
+  const byte_ptr limit = start + MAX_TOKEN_LEN;
+  if (from != start) s.comment_depth = 1;  // the first piece, behind its "(*"
+  byte_ptr opener_star = nullptr;  // the "*" of the latest "(*" in this piece
+  byte_ptr p = from;
+  for (;;) {
+    if (p == s.input.end) return fail(s, diagnostic::eof_in_comment);
+    if (p >= limit) return fail(s, diagnostic::comment_too_long);
+    unsigned char c = *p++;
+    if (c == '\n') return end_piece_at_newline(s, p, kind);
+    if (c == '(' && *p == '*') {
+      ++s.comment_depth;
+      opener_star = p;
+    } else if (c == ')' && p - 2 >= from && p[-2] == '*' && p - 2 != opener_star) {
+      // The "*" stands in this piece behind the comment's own opener.
+      if (--s.comment_depth == 0) break;
+    }
+    p = find_either(p, limit, '(', ')');
+  }
+  s.comment_state = NO_COMMENT;
+  return p;
+}
+
+// After the program's final "end.", a comment still open at the end of the
+// input ends there, as it stands.
+__attribute__((noinline)) byte_ptr end_comment_in_notes(scanner& s) {
+  if (!s.in_notes || s.error.what != diagnostic::eof_in_comment) return nullptr;
+  s.error = {};
+  s.comment_state = NO_COMMENT;
+  return s.input.end;
+}
+
 }  // namespace
 
 // One piece of a comment: up to and including its closer, or up to and
@@ -61,8 +94,32 @@ byte_ptr scan_piece(scanner& s, byte_ptr start, byte_ptr from, token_kind& kind)
 // comment open for the next call.
 byte_ptr scan_comment(scanner& s, byte_ptr start, byte_ptr from, token_kind& kind) {
   kind = s.newline_seen ? TOK_LEAD_COMMENT : TOK_COMMENT;
-  return s.comment_state == BRACE_COMMENT ? scan_piece<true>(s, start, from, kind)
-                                          : scan_piece<false>(s, start, from, kind);
+  byte_ptr end;
+  if (s.comment_state == BRACE_COMMENT)
+    end = scan_piece<true>(s, start, from, kind);
+  else if (s.options.modula_mode)
+    end = scan_nested_piece(s, start, from, kind);
+  else
+    end = scan_piece<false>(s, start, from, kind);
+  return end != nullptr ? end : end_comment_in_notes(s);
+}
+
+// A line comment: "//" and the rest of its line, newline included, in one
+// piece of at most MAX_TOKEN_LEN bytes; one at the end of the input ends
+// there. The next token begins its line, as after a newline between tokens.
+byte_ptr scan_line_comment(scanner& s, byte_ptr start, token_kind& kind) {
+  const byte_ptr limit = start + MAX_TOKEN_LEN;
+  kind = s.newline_seen ? TOK_LEAD_COMMENT : TOK_COMMENT;
+  for (byte_ptr p = start + 2;; ++p) {
+    p = find_stop<false>(p, limit, '\n');
+    if (p == s.input.end) return p;
+    if (p == limit) return fail(s, diagnostic::comment_too_long);
+    if (*p == '\n') {
+      s.ended_line = true;
+      return end_piece_at_newline(s, p + 1, kind);
+    }
+    // A NUL byte of the comment's own: read on behind it.
+  }
 }
 
 // A string literal on one line. In Pascal mode a doubled quote stands for

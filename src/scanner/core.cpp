@@ -10,11 +10,7 @@ namespace {
 
 const char END_OF_INPUT_TEXT[] = "EOF";
 
-void set_token(scanner& s, byte_ptr start, byte_ptr end) {
-  s.text = reinterpret_cast<const char*>(start);
-  s.len = static_cast<int>(end - start);
-  s.input.pos = end;
-}
+}  // namespace
 
 // Skips white space from p on, reading on through the end of the window.
 // Returns true when a newline gave a blank-line token.
@@ -44,23 +40,26 @@ bool skip_white_space_from(scanner& s, byte_ptr p) {
   return false;
 }
 
-// Skips the white space before a token. No white space, or a single blank,
-// is the most common case by far, and is taken in two tests. They are
-// branches on purpose: the processor guesses them well and scans on while
-// the bytes are still being loaded.
-bool skip_white_space(scanner& s) {
-  byte_ptr p = s.input.pos;
-  if (*p == ' ') ++p;
-  if (!has_class(*p, CC_SPACE_OR_NUL)) {
-    s.input.pos = p;
-    return false;
-  }
-  return skip_white_space_from(s, p);
+token_kind end_of_input(scanner& s) {
+  s.text = END_OF_INPUT_TEXT;
+  s.len = 3;
+  s.input.pos = s.input.end;
+  s.comment_state = NO_COMMENT;
+  s.in_asm_block = false;
+  return TOK_EOF;
 }
+
+namespace {
 
 // A symbol of one character, or of two when `second` follows it.
 byte_ptr maybe_pair(byte_ptr start, char second) {
   return start + 1 + (start[1] == second);
+}
+
+// The same, in Pascal mode only: the symbols of two characters that later
+// dialects added, which a line break must never split.
+byte_ptr maybe_pascal_pair(scanner& s, byte_ptr start, char second) {
+  return start + 1 + (start[1] == second && !s.options.modula_mode);
 }
 
 // "#" in Pascal mode begins a character code when a digit or "$" follows.
@@ -71,9 +70,122 @@ byte_ptr scan_hash(scanner& s, byte_ptr start, token_kind& kind) {
   return scan_char_code(s, start);
 }
 
+// The words of three letters that change how Pascal is read on: "asm"
+// opens an assembler block, and "end" may be followed by the "." that ends
+// the program. Letters in any case.
+inline void note_keyword(scanner& s, byte_ptr word) {
+  constexpr unsigned END = 'e' | 'n' << 8 | 'd' << 16;
+  constexpr unsigned ASM = 'a' | 's' << 8 | 'm' << 16;
+  const unsigned folded = (word[0] | word[1] << 8 | word[2] << 16) | 0x202020u;
+  if (folded != END && folded != ASM) return;
+  if (s.options.modula_mode) return;
+  if (folded == ASM) {
+    s.in_asm_block = true;
+    s.beyond_code = true;
+    return;
+  }
+  // Only white space or comments may stand between "end" and the "." that
+  // ends the program. Right behind the word, that "." is the next token;
+  // before white space or a comment the next tokens are watched; "end;",
+  // by far the most common, ends nothing.
+  const unsigned char next = word[3];
+  if (next == '.') {
+    s.after_end_word = true;
+  } else if (next == '{' || next == '(' || next == '/' ||
+             has_class(next, CC_SPACE_OR_NUL)) {
+    s.after_end_word = true;
+    s.beyond_code = true;
+  }
+}
+
+// After the program's final "end.", a quote whose literal would run across
+// its line end or to the end of the input is a symbol of its own, and the
+// scan goes on right behind it. True when that is why the scan failed.
+__attribute__((noinline)) bool quote_in_notes(scanner& s) {
+  if (!s.in_notes || (s.error.what != diagnostic::eof_in_string &&
+                      s.error.what != diagnostic::string_across_lines))
+    return false;
+  s.error = {};
+  return true;
+}
+
+// "<=" in both modes; "<>" and "<<" in Pascal mode; "<*", which opens a
+// pragma, in Modula-2 mode.
 byte_ptr scan_less(scanner& s, byte_ptr start) {
   char next = static_cast<char>(start[1]);
-  return start + 1 + (next == '=' || (next == '>' && !s.options.modula_mode));
+  bool pair = next == '=' ||
+              (s.options.modula_mode ? next == '*' : next == '>' || next == '<');
+  return start + 1 + pair;
+}
+
+// ">=" in both modes; "><" and ">>" in Pascal mode.
+byte_ptr scan_greater(scanner& s, byte_ptr start) {
+  char next = static_cast<char>(start[1]);
+  return start + 1 +
+         (next == '=' || (!s.options.modula_mode && (next == '<' || next == '>')));
+}
+
+// "*=" and "**" in Pascal mode; "*>", which closes a pragma, in Modula-2
+// mode.
+byte_ptr scan_star(scanner& s, byte_ptr start) {
+  char next = static_cast<char>(start[1]);
+  return start + 1 +
+         (s.options.modula_mode ? next == '>' : next == '=' || next == '*');
+}
+
+// "." alone, ".." of a range, and in Pascal mode ".)", the bracket
+// alternative.
+byte_ptr scan_dot(scanner& s, byte_ptr start) {
+  char next = static_cast<char>(start[1]);
+  return start + 1 + (next == '.' || (next == ')' && !s.options.modula_mode));
+}
+
+// The "." right behind the word "end" (white space and comments may stand
+// between) ends the program's text: what follows may be notes that no
+// compiler reads.
+byte_ptr scan_dot_after_end(scanner& s, byte_ptr start, token_kind& kind) {
+  s.after_end_word = false;
+  byte_ptr end = scan_dot(s, start);
+  if (end == start + 1) {
+    kind = TOK_FINAL_DOT;
+    s.in_notes = true;
+  }
+  return end;
+}
+
+// Pascal mode: "&" right before an identifier byte begins a word ("&begin",
+// the octal "&17"), "%" right before a digit a binary number ("%1010").
+// Elsewhere each is a symbol of its own.
+byte_ptr scan_ampersand(scanner& s, byte_ptr start, token_kind& kind) {
+  if (s.options.modula_mode || !has_class(start[1], CC_WORD)) return start + 1;
+  kind = TOK_WORD;
+  byte_ptr end = skip_word_bytes(start + 1);
+  return end - start > MAX_TOKEN_LEN ? fail(s, diagnostic::string_too_long) : end;
+}
+
+byte_ptr scan_percent(scanner& s, byte_ptr start, token_kind& kind) {
+  if (s.options.modula_mode || !is_digit(start[1])) return start + 1;
+  kind = TOK_NUMBER;
+  byte_ptr end = skip_digits(start + 1);
+  return end - start > MAX_TOKEN_LEN ? fail(s, diagnostic::number_too_long) : end;
+}
+
+// "(" alone, "(*" that opens a comment, and in Pascal mode "(.", the
+// bracket alternative.
+byte_ptr scan_paren(scanner& s, byte_ptr start, token_kind& kind) {
+  if (start[1] == '*') {
+    s.comment_state = PAREN_COMMENT;
+    return scan_comment(s, start, start + 2, kind);
+  }
+  if (start[1] == '.' && !s.options.modula_mode) return start + 2;
+  kind = TOK_LPAREN;
+  return start + 1;
+}
+
+// "/" alone, and in Pascal mode "//" that begins a line comment and "/=".
+byte_ptr scan_slash(scanner& s, byte_ptr start, token_kind& kind) {
+  if (start[1] == '/' && !s.options.modula_mode) return scan_line_comment(s, start, kind);
+  return maybe_pascal_pair(s, start, '=');
 }
 
 // The token that begins at start: its kind, and the position behind it
@@ -106,21 +218,28 @@ byte_ptr dispatch(scanner& s, byte_ptr start, token_kind& kind) {
       s.comment_state = BRACE_COMMENT;
       return scan_comment(s, start, start + 1, kind);
     case '(':
-      if (start[1] != '*') {
-        kind = TOK_LPAREN;
-        break;
-      }
-      s.comment_state = PAREN_COMMENT;
-      return scan_comment(s, start, start + 2, kind);
+      return scan_paren(s, start, kind);
     case '#':
       return scan_hash(s, start, kind);
     case ':':
-    case '>':
       return maybe_pair(start, '=');
+    case '>':
+      return scan_greater(s, start);
     case '.':
-      return maybe_pair(start, '.');
+      return s.after_end_word ? scan_dot_after_end(s, start, kind) : scan_dot(s, start);
     case '<':
       return scan_less(s, start);
+    case '+':
+    case '-':
+      return maybe_pascal_pair(s, start, '=');
+    case '*':
+      return scan_star(s, start);
+    case '/':
+      return scan_slash(s, start, kind);
+    case '&':
+      return scan_ampersand(s, start, kind);
+    case '%':
+      return scan_percent(s, start, kind);
     case ';':
     case ',':
       kind = TOK_DELIMITER;
@@ -132,47 +251,101 @@ byte_ptr dispatch(scanner& s, byte_ptr start, token_kind& kind) {
   return start + 1;
 }
 
-token_kind end_of_input(scanner& s) {
-  s.text = END_OF_INPUT_TEXT;
-  s.len = 3;
-  s.input.pos = s.input.end;
-  s.comment_state = NO_COMMENT;
-  return TOK_EOF;
-}
-
-// A comment or a literal that runs into the end of the input is malformed,
-// unless the input ended because a read failed: then the stream ends there,
-// as it does when a read fails between two tokens, and the driver reports
-// the read error instead.
+// A comment, a literal or an assembler block that runs into the end of the
+// input is malformed, unless the input ended because a read failed: then
+// the stream ends there, as it does when a read fails between two tokens,
+// and the driver reports the read error instead.
 bool ended_by_failed_read(scanner& s) {
   if (!s.input.read_failed) return false;
   if (s.error.what != diagnostic::eof_in_comment &&
-      s.error.what != diagnostic::eof_in_string)
+      s.error.what != diagnostic::eof_in_string &&
+      s.error.what != diagnostic::eof_in_asm_block)
     return false;
   s.error = {};
   return true;
 }
 
-// The next token, with newline_seen telling whether a newline came since
-// the last one.
-token_kind scan_token(scanner& s) {
+// A token of plain code: the white space before it, then the token its
+// first byte begins.
+token_kind scan_code(scanner& s) {
+  if (skip_white_space(s)) return TOK_BLANK_LINE;
+  top_up_window(s.input);
+  byte_ptr start = s.input.pos;
+  if (start == s.input.end) return end_of_input(s);
   token_kind kind;
-  byte_ptr start;
-  byte_ptr end;
-  if (s.comment_state != NO_COMMENT) {
-    top_up_window(s.input);
-    start = s.input.pos;
-    end = scan_comment(s, start, start, kind);
-  } else {
-    if (skip_white_space(s)) return TOK_BLANK_LINE;
-    top_up_window(s.input);
-    start = s.input.pos;
-    if (start == s.input.end) return end_of_input(s);
-    end = dispatch(s, start, kind);
+  byte_ptr end = dispatch(s, start, kind);
+  if (end == nullptr) {
+    if (ended_by_failed_read(s)) return end_of_input(s);
+    if (!quote_in_notes(s)) return TOK_ERROR;
+    kind = TOK_SYMBOL;
+    end = start + 1;
   }
+  set_token(s, start, end);
+  return kind;
+}
+
+// The next piece of the comment left open at the end of the last line.
+token_kind continue_comment(scanner& s) {
+  top_up_window(s.input);
+  byte_ptr start = s.input.pos;
+  if (start == s.input.end && s.in_notes) {
+    s.comment_state = NO_COMMENT;  // it ends with the notes it stands in
+    return end_of_input(s);
+  }
+  token_kind kind;
+  byte_ptr end = scan_comment(s, start, start, kind);
   if (end == nullptr) return ended_by_failed_read(s) ? end_of_input(s) : TOK_ERROR;
   set_token(s, start, end);
   return kind;
+}
+
+// Whether the token that begins at p may stand between the word "end" and
+// the "." that ends the program: a comment, or that ".".
+bool may_follow_end(byte_ptr p) {
+  return p[0] == '{' || p[0] == '.' || (p[0] == '(' && p[1] == '*') ||
+         (p[0] == '/' && p[1] == '/');
+}
+
+// The token after the word "end": white space first, which may be a blank
+// line. The word is remembered only while a comment or the "." follows.
+// Returns TOK_NONE when the plain path is to scan the token.
+token_kind prepare_after_end(scanner& s) {
+  if (skip_white_space(s)) return TOK_BLANK_LINE;
+  top_up_window(s.input);
+  if (s.input.pos == s.input.end || !may_follow_end(s.input.pos)) s.after_end_word = false;
+  return TOK_NONE;
+}
+
+// The next token when the last one left more than plain code behind it, or
+// TOK_NONE when the plain path is to scan it after all. Kept out of line:
+// plain code never comes here.
+__attribute__((noinline)) token_kind scan_beyond_code(scanner& s) {
+  if (s.ended_line) {
+    // The last token took its line's newline: this one begins a line.
+    s.newline_seen = true;
+    s.ended_line = false;
+  }
+  token_kind kind = TOK_NONE;
+  if (s.in_asm_block)
+    kind = scan_in_asm_block(s);
+  else if (s.comment_state != NO_COMMENT)
+    kind = continue_comment(s);
+  else if (s.after_end_word)
+    kind = prepare_after_end(s);
+  // The plain path sets the flag again for whatever its token leaves open.
+  s.beyond_code = s.in_asm_block || s.comment_state != NO_COMMENT ||
+                  s.after_end_word || s.ended_line;
+  return kind;
+}
+
+// The next token, with newline_seen telling whether a newline came since
+// the last one.
+token_kind scan_token(scanner& s) {
+  if (s.beyond_code) {
+    token_kind kind = scan_beyond_code(s);
+    if (kind != TOK_NONE) return kind;
+  }
+  return scan_code(s);
 }
 
 const char* message_of(diagnostic what) {
@@ -186,6 +359,8 @@ const char* message_of(diagnostic what) {
     case diagnostic::number_too_long: return "number too long";
     case diagnostic::hex_number_too_long: return "hex number too long";
     case diagnostic::invalid_numeric_format: return "Invalid numeric format";
+    case diagnostic::asm_line_too_long: return "asm line too long";
+    case diagnostic::eof_in_asm_block: return "EOF in asm block";
   }
   return "malformed input";
 }
@@ -195,6 +370,12 @@ const char* message_of(diagnostic what) {
 void begin_stream(scanner& s) {
   s.line_no = 1;
   s.comment_state = NO_COMMENT;
+  s.comment_depth = 0;
+  s.in_asm_block = false;
+  s.after_end_word = false;
+  s.in_notes = false;
+  s.ended_line = false;
+  s.beyond_code = false;
   s.newline_seen = true;  // the first token of a stream begins a line
   s.error = {};
   byte_ptr p = s.input.pos;
@@ -211,6 +392,7 @@ token_kind next_token(scanner& s) {
 
 byte_ptr scan_word(scanner& s, byte_ptr start) {
   byte_ptr end = skip_word_bytes(start + 1);
+  if (end - start == 3) note_keyword(s, start);
   if (end - start > MAX_TOKEN_LEN) return fail(s, diagnostic::string_too_long);
   return end;
 }

@@ -67,6 +67,12 @@ inline void top_up_window(input_window& in) {
   if (in.pos > in.refill_mark) fill_window(in);
 }
 
+// The byte at p, a byte of the window already read, to write over: a line
+// of an assembler block is squeezed in place, over its own bytes.
+inline unsigned char* writable(input_window& in, byte_ptr p) {
+  return in.block + (p - in.block);
+}
+
 // True when `end` is the end of the stream: nothing more will be read.
 inline bool at_stream_end(const input_window& in) {
   return in.refill_mark == in.end;

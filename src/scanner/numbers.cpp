@@ -53,6 +53,15 @@ bool scan_fraction(literal& lit) {
   return true;
 }
 
+// Modula-2: a real may end with its "." ("1.", "1.E5"), so a "." behind
+// the integer digits belongs to the number unless a second "." makes it a
+// range ("1..5").
+void scan_modula_fraction(literal& lit) {
+  if (lit.next() != '.' || lit.p[1] == '.') return;
+  lit.take();
+  scan_digits(lit);
+}
+
 void scan_sign_and_digits(literal& lit) {
   if (is_sign(lit.next())) lit.take();
   scan_digits(lit);
@@ -91,7 +100,8 @@ byte_ptr scan_modula_number(scanner& s, literal lit) {
                 static_cast<int>(lit.p - lit.start));
   }
   if (exponent_letters == 0) {
-    if (!scan_fraction(lit) || !is_exponent_letter(lit.next())) return finish(s, lit);
+    scan_modula_fraction(lit);
+    if (!is_exponent_letter(lit.next())) return finish(s, lit);
     lit.take();
   }
   scan_sign_and_digits(lit);

@@ -47,6 +47,44 @@ inline bool is_trail_byte(unsigned char c) {
 // complete.
 bool is_well_formed_utf8(byte_ptr from, byte_ptr to);
 
+// Tracks whether the next byte is the trail byte of a two-byte character.
+struct trail_flag {
+  bool on = false;
+  // A byte outside the trail range after a lead byte is read as usual:
+  // the lead byte stood alone.
+  void step(unsigned char c) { on = on && is_trail_byte(c) ? false : is_lead_byte(c); }
+};
+
+// Makes the bytes from start to end the current token and reads on behind
+// them.
+inline void set_token(scanner& s, byte_ptr start, byte_ptr end) {
+  s.text = reinterpret_cast<const char*>(start);
+  s.len = static_cast<int>(end - start);
+  s.input.pos = end;
+}
+
+// The token that ends the stream.
+token_kind end_of_input(scanner& s);
+
+// Skips white space from p on, reading on through the end of the window.
+// Returns true when a newline gave a blank-line token, which is then the
+// current token.
+bool skip_white_space_from(scanner& s, byte_ptr p);
+
+// Skips the white space before a token, counting lines, as above. No white
+// space, or a single blank, is the most common case by far, and is taken in
+// two tests. They are branches on purpose: the processor guesses them well
+// and scans on while the bytes are still being loaded.
+inline bool skip_white_space(scanner& s) {
+  byte_ptr p = s.input.pos;
+  if (*p == ' ') ++p;
+  if (!has_class(*p, CC_SPACE_OR_NUL)) {
+    s.input.pos = p;
+    return false;
+  }
+  return skip_white_space_from(s, p);
+}
+
 // The scanners behind next_token. Each is handed the first byte of its
 // token in the input window (`start`), scans on from there, and returns the
 // position behind the token; the text is the bytes between. Each keeps the
@@ -57,11 +95,18 @@ byte_ptr scan_word(scanner& s, byte_ptr start);
 // that "(*)" does not close. Clears comment_state when the comment closes
 // and leaves the piece's kind in `kind`.
 byte_ptr scan_comment(scanner& s, byte_ptr start, byte_ptr from, token_kind& kind);
+// A line comment, "//" to the end of its line, newline included.
+byte_ptr scan_line_comment(scanner& s, byte_ptr start, token_kind& kind);
 byte_ptr scan_string(scanner& s, byte_ptr start);
 byte_ptr scan_number(scanner& s, byte_ptr start);
 // A character code behind "#" (Pascal mode): "#13", "#$1B".
 byte_ptr scan_char_code(scanner& s, byte_ptr start);
 byte_ptr scan_dollar_hex(scanner& s, byte_ptr start);
+
+// The next token inside an assembler block: a line of it, a blank line, or
+// the word "end" that closes it. Sets the token and returns its kind, or
+// TOK_ERROR on malformed input.
+token_kind scan_in_asm_block(scanner& s);
 
 // Records malformed input at the current line and returns null, for the
 // scanner that found it to return: fail(s, diagnostic::eof_in_string).
@@ -163,6 +208,28 @@ inline byte_ptr find_stop(byte_ptr p, byte_ptr limit, char closer) {
     unsigned char c = *p;
     if (c == static_cast<unsigned char>(closer) || c == '\n' || c == 0 ||
         (stop_high && c >= 0x80))
+      return p;
+  }
+  return limit;
+#endif
+}
+
+// The first byte in [p, limit) that is `a`, `b`, a newline or a NUL; limit
+// when there is none.
+inline byte_ptr find_either(byte_ptr p, byte_ptr limit, char a, char b) {
+#ifdef __SSE2__
+  for (; p < limit; p += 16) {
+    const __m128i v = load16(p);
+    unsigned stops = mask_of(_mm_or_si128(_mm_or_si128(equal_to(v, a), equal_to(v, b)),
+                                          _mm_or_si128(equal_to(v, '\n'), equal_to(v, 0))));
+    if (first_stop(p, stops)) return p < limit ? p : limit;
+  }
+  return limit;
+#else
+  for (; p < limit; ++p) {
+    unsigned char c = *p;
+    if (c == static_cast<unsigned char>(a) || c == static_cast<unsigned char>(b) ||
+        c == '\n' || c == 0)
       return p;
   }
   return limit;

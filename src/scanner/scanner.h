@@ -10,10 +10,11 @@
 
 namespace pakto {
 
-// The kinds of token. Their order is fixed: the values are part of the
-// program's interface, and the joining policy tests ranges of them (the four
-// comment kinds stand together, TOK_EOF and TOK_ERROR come last). The names
-// beside them are listed in the same order.
+// The kinds of token. Their values are part of the program's interface and
+// never change: the first fourteen are the classic ones, and the joining
+// policy tests ranges of them (the four comment kinds stand together); the
+// kinds after TOK_EOF came later. The names beside them are listed in the
+// same order.
 enum token_kind : uint8_t {
   TOK_NONE = 0,               // no previous token (start of a stream)
   TOK_STRING = 1,             // string literal
@@ -30,12 +31,16 @@ enum token_kind : uint8_t {
   TOK_BLANK_LINE = 12,        // a blank line (only with blank lines kept)
   TOK_EOF = 13,               // end of input
   TOK_ERROR = 14,             // malformed input: the scanner's error says why
+  TOK_ASM = 15,               // line of an assembler block that its "end" follows
+  TOK_ASM_OPEN = 16,          // line of an assembler block, newline included
+  TOK_FINAL_DOT = 17,         // the "." behind the word "end": notes may follow
 };
-constexpr int TOKEN_KIND_COUNT = 15;
+constexpr int TOKEN_KIND_COUNT = 18;
 constexpr std::array<const char*, TOKEN_KIND_COUNT> TOKEN_KIND_NAMES = {
     "NONE",   "STRING",   "WORD",   "NUMBER",     "COMMENT",
     "COMMENT_OPEN", "LEAD_COMMENT", "LEAD_COMMENT_OPEN", "SYMBOL",
-    "DELIMITER",    "LPAREN",       "RPAREN", "BLANK_LINE", "EOF", "ERROR"};
+    "DELIMITER",    "LPAREN",       "RPAREN", "BLANK_LINE", "EOF", "ERROR",
+    "ASM",          "ASM_OPEN",     "FINAL_DOT"};
 
 inline bool is_comment_piece(token_kind kind) {
   return kind >= TOK_COMMENT && kind <= TOK_LEAD_COMMENT_OPEN;
@@ -43,6 +48,10 @@ inline bool is_comment_piece(token_kind kind) {
 // A comment piece that runs to the end of its source line, newline included.
 inline bool is_open_piece(token_kind kind) {
   return kind == TOK_COMMENT_OPEN || kind == TOK_LEAD_COMMENT_OPEN;
+}
+// A line of an assembler block: text that is never broken nor justified.
+inline bool is_asm_piece(token_kind kind) {
+  return kind == TOK_ASM || kind == TOK_ASM_OPEN;
 }
 
 constexpr int MAX_TOKEN_LEN = 1023;  // longest token text
@@ -64,6 +73,8 @@ enum class diagnostic : uint8_t {
   number_too_long,
   hex_number_too_long,
   invalid_numeric_format,  // a Modula-2 number: its text is the detail
+  asm_line_too_long,       // a line of an assembler block
+  eof_in_asm_block,
 };
 
 // Malformed input where the scanner found it. The detail points into the
@@ -94,7 +105,8 @@ struct scanner {
   scanner_options options;
   input_window input;
 
-  // The current token, as bytes of the input window: valid until the next
+  // The current token, as bytes of the input window (a line of an
+  // assembler block is squeezed in place there): valid until the next
   // call of next_token. Its length is carried beside it: comments, string
   // literals and one-character symbols may hold NUL bytes. The text is not
   // NUL-terminated. Readers may load up to 16 bytes from text whatever its
@@ -103,6 +115,16 @@ struct scanner {
   int len = 0;
 
   comment_kind comment_state = NO_COMMENT;  // the comment left open, if any
+  int comment_depth = 0;     // Modula-2: how many (* the open comment nests
+  bool in_asm_block = false;  // between "asm" and the "end" that closes it
+  bool after_end_word = false;  // the last token but comments was "end"
+  bool in_notes = false;     // a "." has followed "end": notes may follow
+  bool ended_line = false;   // the last token took its line's newline
+  // Whether the next token needs more than the plain scan: a comment or an
+  // assembler block is open, the word "end" was just read, or the last
+  // token ended its line. It stands for those facts, so that plain code
+  // tests one flag a token.
+  bool beyond_code = false;
   bool newline_seen = true;  // a newline was read since the last token
   uint32_t line_no = 1;      // input line being read, from 1
   scan_error error;          // set when next_token returns TOK_ERROR

@@ -37,6 +37,51 @@ TEST(Comments, ClosersDoNotNestOrMix) {
   });
 }
 
+// Modula-2 comments nest: the comment ends where its outermost level
+// closes, and the "*" of an opener is never that of a closer.
+TEST(Comments, ModulaCommentsNest) {
+  check_scans({
+      {"(* a (* b (* c *) *) d *) x", {"LEAD_COMMENT (* a (* b (* c *) *) d *)",
+                                       "WORD x"}},
+      {"(* a (* b\n *) c\n *) x", {"LEAD_COMMENT_OPEN (* a (* b\n", "COMMENT_OPEN  *) c\n",
+                                    "COMMENT  *)", "WORD x"}},
+      {"(*) x *)", {"LEAD_COMMENT (*) x *)"}},
+      {"(* (*) *) *) y", {"LEAD_COMMENT (* (*) *) *)", "WORD y"}},
+      {"(* (**) *) y", {"LEAD_COMMENT (* (**) *)", "WORD y"}},
+      {"(* ( *) y", {"LEAD_COMMENT (* ( *)", "WORD y"}},
+      // A "(" at the end of a line and a "*" at the start of the next open
+      // nothing.
+      {"(* (\n* *) y", {"LEAD_COMMENT_OPEN (* (\n", "COMMENT * *)", "WORD y"}},
+  }, MODULA);
+  EXPECT_EQ(diagnostic_of("(* (* *)", MODULA), "pakto: EOF in comment at #1\n");
+  // Pascal comments do not nest.
+  EXPECT_EQ(scan_all("(* (* *) x"), (tokens{"LEAD_COMMENT (* (* *)", "WORD x"}));
+}
+
+// "//" begins a comment that runs to the end of its line, newline included;
+// the next token then begins a line, as after a newline between tokens.
+TEST(Comments, LineComments) {
+  check_scans({
+      {"x // a { b\n// c\ny", {"WORD x", "COMMENT_OPEN // a { b\n",
+                               "LEAD_COMMENT_OPEN // c\n", "WORD y"}},
+      {"x //", {"WORD x", "COMMENT //"}},
+      {"// last", {"LEAD_COMMENT // last"}},
+      {"{ // }x (* // *)", {"LEAD_COMMENT { // }", "WORD x", "COMMENT (* // *)"}},
+      {"'//' / /", {"STRING '//'", "SYMBOL /", "SYMBOL /"}},
+      {"x // a\n{ b }", {"WORD x", "COMMENT_OPEN // a\n", "LEAD_COMMENT { b }"}},
+      // An empty line after it is a blank line, as after code.
+      {"x // a\n\ny", {"WORD x", "COMMENT_OPEN // a\n", "BLANK_LINE \n", "WORD y"}, BLANKS},
+      {"x // a\ny", {"WORD x", "COMMENT_OPEN // a\n", "WORD y"}, BLANKS},
+      {"a // b", {"WORD a", "SYMBOL /", "SYMBOL /", "WORD b"}, MODULA},
+  });
+  EXPECT_EQ(diagnostic_of("x // a\n'"), "pakto: EOF in string at #2\n");
+  std::string body(1020, 'c');
+  EXPECT_EQ(scan_all("//" + body + "\n").size(), 1u);
+  EXPECT_EQ(scan_all("//" + body + "c").size(), 1u);
+  EXPECT_EQ(diagnostic_of("x\n//" + body + "c\n"), "pakto: Comment too long at #2\n");
+  EXPECT_EQ(diagnostic_of("//" + body + "cc"), "pakto: Comment too long at #1\n");
+}
+
 TEST(Comments, ShiftJisTrailByteNeverClosesABraceComment) {
   check_scans({
       {"{\x81}x}", {"LEAD_COMMENT {\x81}x}"}},

@@ -34,7 +34,8 @@ TEST(PascalNumbers, FindTheEndOfEachForm) {
 
 TEST(PascalNumbers, DotThatBeginsNoFractionIsTheNextToken) {
   check_scans({
-      {"1.)", {"NUMBER 1", "SYMBOL .", "RPAREN )"}},
+      {"1.)", {"NUMBER 1", "SYMBOL .)"}},
+      {"1.;", {"NUMBER 1", "SYMBOL .", "DELIMITER ;"}},
       {"1.", {"NUMBER 1", "SYMBOL ."}},
       {"1.\nx", {"NUMBER 1", "SYMBOL .", "WORD x"}},
       {"1.\r\nx", {"NUMBER 1", "SYMBOL .", "WORD x"}},
@@ -48,9 +49,11 @@ TEST(PascalNumbers, DotThatBeginsNoFractionIsTheNextToken) {
 TEST(PascalNumbers, DotBehindTheIntegerAcrossABlockBoundary) {
   // The byte behind the "." is given back to the reader; it must come back
   // even when reading it took a new block of input.
-  std::string input = std::string(64 * 1024 - 2, ' ') + "1.)";
+  std::string input = std::string(64 * 1024 - 2, ' ') + "1.;";
   EXPECT_EQ(scan_all(input, PASCAL),
-            (tokens{"NUMBER 1", "SYMBOL .", "RPAREN )"}));
+            (tokens{"NUMBER 1", "SYMBOL .", "DELIMITER ;"}));
+  EXPECT_EQ(scan_all(std::string(64 * 1024 - 2, ' ') + "1.)", PASCAL),
+            (tokens{"NUMBER 1", "SYMBOL .)"}));
 }
 
 TEST(ModulaNumbers, SuffixesExponentsAndFractions) {
@@ -69,8 +72,14 @@ TEST(ModulaNumbers, SuffixesExponentsAndFractions) {
       {"1..5", {"NUMBER 1", "SYMBOL ..", "NUMBER 5"}},
       {"12x", {"NUMBER 12", "WORD x"}},
       {"1.5H", {"NUMBER 1.5", "WORD H"}},
-      {"1.", {"NUMBER 1", "SYMBOL ."}},
-      {"1.E5", {"NUMBER 1", "SYMBOL .", "WORD E5"}},
+      // A real may end in its ".", before an exponent too; "1..5" stays a
+      // range.
+      {"1.", {"NUMBER 1."}},
+      {"1.E5", {"NUMBER 1.E5"}},
+      {"1.E-3;", {"NUMBER 1.E-3", "DELIMITER ;"}},
+      {"1.)", {"NUMBER 1.", "RPAREN )"}},
+      {"x := 1. ;", {"WORD x", "SYMBOL :=", "NUMBER 1.", "DELIMITER ;"}},
+      {"1.x", {"NUMBER 1.", "WORD x"}},
       {"$FF #13", {"SYMBOL $", "WORD FF", "SYMBOL #", "NUMBER 13"}},
   }, MODULA);
 }
@@ -116,6 +125,11 @@ TEST(NumberLimits, NoRoomForDotExponentSignOrSuffix) {
             "pakto: number too long at #1\n");
   // A "." that begins no fraction needs no room: it is the next token.
   EXPECT_EQ(scan_all(digits + "..", PASCAL),
+            (tokens{"NUMBER " + digits, "SYMBOL .."}));
+  // In Modula-2 the "." of a real is part of it and must fit.
+  EXPECT_EQ(diagnostic_of(digits + ".", MODULA),
+            "pakto: number too long at #1\n");
+  EXPECT_EQ(scan_all(digits + "..", MODULA),
             (tokens{"NUMBER " + digits, "SYMBOL .."}));
 }
 

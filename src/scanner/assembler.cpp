@@ -1,0 +1,214 @@
+// Assembler blocks, from the word "asm" to the word "end" that closes it.
+// The instructions of a block end at line ends, so the block keeps its
+// lines: each is one piece of text, squeezed in place in the input window.
+// The white space at its ends goes and every other run of white space
+// becomes one blank; comments and quoted runs stay byte for byte. Nothing
+// else in the block is read as Pascal: "21h", "@@1:" and "db 'a',0" come
+// out as they were written.
+#include "scanner/scan.h"
+
+namespace pakto {
+
+namespace {
+
+// The word "end", whole and in any case, at p. It closes the block when no
+// identifier byte or "@" stands right before it.
+bool is_end_word_at(byte_ptr p) {
+  return (p[0] | 0x20) == 'e' && (p[1] | 0x20) == 'n' && (p[2] | 0x20) == 'd' &&
+         !has_class(p[3], CC_WORD);
+}
+
+// The line being squeezed: `p` reads its source bytes, `out` writes the
+// piece over the bytes already read, never ahead of `p`.
+struct asm_line {
+  scanner& s;
+  byte_ptr first;      // the piece's first source byte
+  byte_ptr p;          // the next source byte
+  unsigned char* out;  // where the next byte of the piece goes
+
+  unsigned char next() const { return *p; }
+  bool at_line_end() const { return *p == '\n' || p == s.input.end; }
+  // The source text of a piece holds at most MAX_TOKEN_LEN bytes before its
+  // newline or its closing "end".
+  bool too_long() const { return p - first > MAX_TOKEN_LEN; }
+  // Takes the next byte into the piece; false when the piece is full.
+  bool take() {
+    if (p - first >= MAX_TOKEN_LEN) return false;
+    *out++ = *p++;
+    return true;
+  }
+};
+
+// The rest of a brace comment on this line, its closer included. A trail
+// byte never closes it, as outside the block.
+bool copy_brace_comment(asm_line& line) {
+  trail_flag trail;
+  while (!line.at_line_end()) {
+    unsigned char c = line.next();
+    if (!line.take()) return false;
+    if (c == '}' && !trail.on) {
+      line.s.comment_state = NO_COMMENT;
+      return true;
+    }
+    trail.step(c);
+  }
+  return true;
+}
+
+// The rest of a paren comment on this line, its closer included. The "*"
+// of the closer stands in this piece behind the opener: "(*)" stays open.
+bool copy_paren_comment(asm_line& line) {
+  bool star_before = false;
+  while (!line.at_line_end()) {
+    unsigned char c = line.next();
+    if (!line.take()) return false;
+    if (c == ')' && star_before) {
+      line.s.comment_state = NO_COMMENT;
+      return true;
+    }
+    star_before = c == '*';
+  }
+  return true;
+}
+
+bool copy_open_comment(asm_line& line) {
+  return line.s.comment_state == BRACE_COMMENT ? copy_brace_comment(line)
+                                               : copy_paren_comment(line);
+}
+
+// A quoted run: from its quote to the same quote or to the line end, byte
+// for byte. A trail byte never closes it.
+bool copy_quoted_run(asm_line& line) {
+  const unsigned char quote = line.next();
+  if (!line.take()) return false;
+  trail_flag trail;
+  while (!line.at_line_end()) {
+    unsigned char c = line.next();
+    if (!line.take()) return false;
+    if (c == quote && !trail.on) return true;
+    trail.step(c);
+  }
+  return true;
+}
+
+// A "//" comment: the rest of the line.
+bool copy_to_line_end(asm_line& line) {
+  while (!line.at_line_end())
+    if (!line.take()) return false;
+  return true;
+}
+
+// How a piece ended.
+enum class piece_end { newline, closing_end, input_end, too_long };
+
+// A comment, a quoted run or a single byte, from the byte at p.
+bool copy_element(asm_line& line) {
+  scanner& s = line.s;
+  switch (line.next()) {
+    case '{':
+      s.comment_state = BRACE_COMMENT;
+      return line.take() && copy_open_comment(line);
+    case '(':
+      if (line.p[1] != '*') break;
+      s.comment_state = PAREN_COMMENT;
+      return line.take() && line.take() && copy_open_comment(line);
+    case '/':
+      if (line.p[1] != '/') break;
+      return copy_to_line_end(line);
+    case '\'':
+    case '"':
+      return copy_quoted_run(line);
+  }
+  return line.take();
+}
+
+// Squeezes the line from line.first on, up to its newline, the "end" that
+// closes the block, or the end of the input.
+piece_end squeeze_line(asm_line& line) {
+  bool no_end_here = false;  // an identifier byte or "@" was the last byte
+  if (line.s.comment_state != NO_COMMENT && !copy_open_comment(line))
+    return piece_end::too_long;
+  for (;;) {
+    if (line.p == line.s.input.end) return piece_end::input_end;
+    unsigned char c = line.next();
+    if (c == '\n') return piece_end::newline;
+    if (has_class(c, CC_BLANK)) {
+      byte_ptr q = line.p;
+      while (has_class(*q, CC_BLANK)) ++q;
+      line.p = q;
+      no_end_here = false;
+      // A run of blanks inside the line is one blank; at its end, none.
+      if (*q != '\n' && q != line.s.input.end && !is_end_word_at(q)) *line.out++ = ' ';
+      continue;
+    }
+    if (!no_end_here && is_end_word_at(line.p)) return piece_end::closing_end;
+    no_end_here = has_class(c, CC_WORD) || c == '@';
+    if (!copy_element(line)) return piece_end::too_long;
+  }
+}
+
+// The block ends with the input. After the program's final "end." it ends
+// there as it stands, and so it does when a read failed, which the driver
+// reports; anywhere else the input is cut short.
+bool ends_in_notes(scanner& s) {
+  if (!s.in_notes && !s.input.read_failed) {
+    fail(s, s.comment_state != NO_COMMENT ? diagnostic::eof_in_comment
+                                          : diagnostic::eof_in_asm_block);
+    return false;
+  }
+  s.in_asm_block = false;
+  s.comment_state = NO_COMMENT;
+  return true;
+}
+
+// Makes the squeezed line the current token.
+token_kind finish_piece(asm_line& line, piece_end how) {
+  scanner& s = line.s;
+  switch (how) {
+    case piece_end::too_long:
+      break;
+    case piece_end::input_end:
+      if (!at_stream_end(s.input)) break;  // a run of blanks filled the window
+      if (!ends_in_notes(s)) return TOK_ERROR;
+      [[fallthrough]];
+    case piece_end::closing_end:
+      if (line.too_long()) break;
+      s.text = reinterpret_cast<const char*>(line.first);
+      s.len = static_cast<int>(line.out - line.first);
+      s.input.pos = line.p;
+      return TOK_ASM;
+    case piece_end::newline:
+      if (line.too_long()) break;
+      *line.out++ = '\n';
+      s.text = reinterpret_cast<const char*>(line.first);
+      s.len = static_cast<int>(line.out - line.first);
+      s.input.pos = line.p + 1;
+      ++s.line_no;
+      s.ended_line = true;
+      return TOK_ASM_OPEN;
+  }
+  fail(s, diagnostic::asm_line_too_long);
+  return TOK_ERROR;
+}
+
+}  // namespace
+
+token_kind scan_in_asm_block(scanner& s) {
+  // A comment left open at the end of the last line goes on from the first
+  // byte of this one; otherwise white space and empty lines come first.
+  const bool in_comment = s.comment_state != NO_COMMENT;
+  if (!in_comment && skip_white_space(s)) return TOK_BLANK_LINE;
+  top_up_window(s.input);
+  byte_ptr start = s.input.pos;
+  if (start == s.input.end) return ends_in_notes(s) ? end_of_input(s) : TOK_ERROR;
+  if (!in_comment && is_end_word_at(start)) {
+    s.in_asm_block = false;
+    s.after_end_word = true;
+    set_token(s, start, start + 3);
+    return TOK_WORD;
+  }
+  asm_line line{s, start, start, writable(s.input, start)};
+  return finish_piece(line, squeeze_line(line));
+}
+
+}  // namespace pakto
