@@ -11,10 +11,12 @@ void place_separator(layout& lay, int choice) {
     emit_separator(lay, static_cast<int16_t>(choice));
 }
 
-// Only comments, string literals and blank lines can hold a tab or a
-// newline; every other token is plain text to the layout.
+// Only comments, string literals, blank lines and the lines of assembler
+// blocks can hold a tab or a newline; every other token is plain text to
+// the layout.
 bool may_hold_tab_or_newline(token_kind kind) {
-  return kind == TOK_STRING || kind == TOK_BLANK_LINE || is_comment_piece(kind);
+  return kind == TOK_STRING || kind == TOK_BLANK_LINE || is_comment_piece(kind) ||
+         is_asm_piece(kind);
 }
 
 // A compiler directive is a comment that begins with "{$" or "(*$". When

@@ -67,9 +67,17 @@ int separator_before(const joining_options& options, token_lookbehind prev,
   if (!modula_mode && prev.cls == TOK_STRING && cur == TOK_STRING) return SP_REQUIRED;
   if (cur == TOK_BLANK_LINE) return JOIN_END_LINE;
   if (prev.cls == TOK_NONE) return JOIN_NOTHING;
-  // The newline ending an open comment piece has printed the line already.
-  if (prev.cls == TOK_COMMENT_OPEN || prev.cls == TOK_LEAD_COMMENT_OPEN)
+  // The newline ending an open comment piece, or a line of an assembler
+  // block, has printed the line already.
+  if (prev.cls == TOK_COMMENT_OPEN || prev.cls == TOK_LEAD_COMMENT_OPEN ||
+      prev.cls == TOK_ASM_OPEN)
     return JOIN_NOTHING;
+  // The "." that ends the program ends its output line: notes that may
+  // follow never join the program's last line.
+  if (prev.cls == TOK_FINAL_DOT) return JOIN_END_LINE;
+  // The lines of an assembler block stand apart from "asm" before them and
+  // from the "end" behind them by one blank, like words.
+  if (cur == TOK_ASM || cur == TOK_ASM_OPEN || prev.cls == TOK_ASM) return SP_REQUIRED;
   if (comment_control && is_lead_piece(cur)) return JOIN_END_LINE;
   if (comment_control && is_trailing_piece(cur)) return JOIN_NOTHING;
   if (!modula_mode && prev.cls == CLASS_CARET) return JOIN_NOTHING;  // ^M, p^.x

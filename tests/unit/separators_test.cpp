@@ -94,6 +94,31 @@ TEST(Separators, ModulaKeepsNotEqualTogetherAndOffTheLineStart) {
   EXPECT_EQ(decide("a < b > c", {true}), "a 8 < 8 b 8 > 8 c");
 }
 
+// A line of an assembler block stands one blank from "asm" and from the
+// "end" on its line; after a line that ran to its newline nothing goes, as
+// after a comment piece that runs to its line end. Comment control leaves
+// the lines alone.
+TEST(Separators, AssemblerLinesStandApartLikeWords) {
+  const char* input = "(x) asm\n{c} nop\n nop end;";
+  EXPECT_EQ(decide(input), "( 4 x 4 ) 8 asm 10 {c} nop~ - nop 10 end 1 ;");
+  EXPECT_EQ(decide(input, {false, false, true}),
+            "( 4 x 4 ) 8 asm 10 {c} nop~ - nop 10 end 1 ;");
+  EXPECT_EQ(decide("asm nop\n\nend", {false, true}), "asm 10 nop~ | ~ 8 end");
+}
+
+// The line ends after the "." that ends the program, whatever follows.
+TEST(Separators, TheFinalDotEndsTheLine) {
+  EXPECT_EQ(decide("end. x"), "end 8 . | x");
+  EXPECT_EQ(decide("end. 'a"), "end 8 . | ' 8 a");
+  EXPECT_EQ(decide("end {c}. (*d*)", {false, false, true}), "end - {c} 9 . | (*d*)");
+  EXPECT_EQ(decide("end.\n\nx", {false, true}), "end 8 . | ~ 8 x");
+}
+
+TEST(Separators, LineCommentsEndTheirLine) {
+  EXPECT_EQ(decide("x // a\n; y"), "x 8 // a~ - ; 9 y");
+  EXPECT_EQ(decide("x;\n// a\ny", {false, false, true}), "x 1 ; | // a~ - y");
+}
+
 TEST(Separators, WordLikeNeighboursAlwaysGetTheRequiredBlank) {
   EXPECT_EQ(decide("x 1 $FF y 2.5e3 z"), "x 10 1 10 $FF 10 y 10 2.5e3 10 z");
   EXPECT_EQ(decide("12east"), "12e 10 ast");
