@@ -42,6 +42,17 @@ const std::string AT_80 = words16() + "\n";
 const std::string AT_78 = "abcd  abcd  abcd  abcd  abcd abcd abcd abcd abcd abcd "
                           "abcd abcd abcd abcd abcd\nabcd\n";
 
+// An assembler block with comments of all three kinds, quoted runs, a
+// local label, a hexadecimal number and two empty lines.
+const std::string ASM_BLOCK =
+    "procedure p; assembler;\nasm\n  mov   ax, 1    { load }\n"
+    "  @@1:  int 21h (* dos *)\n\n\n  db    'a  b', \"c\", 0   // data\n"
+    "  cmp ax, 0FFFFh; jne @@1\nend;\n";
+const std::string ASM_LINES =
+    "mov ax, 1 { load }\n@@1: int 21h (* dos *)\n";
+const std::string ASM_LAST_LINES =
+    "db 'a  b', \"c\", 0 // data\ncmp ax, 0FFFFh; jne @@1\n";
+
 struct e2e_case {
   const char* name;
   invocation how;
@@ -278,6 +289,84 @@ std::vector<e2e_case> cases() {
       {"LinesCountFromOneInEveryFile",
        {{"a.pas", "b.pas"}, "", {{"a.pas", "a\n\n\n"}, {"b.pas", "\n'"}}}, "a\n",
        "pakto: EOF in string at #2\n", 1},
+
+      // Assembler blocks: each line kept whole, its blanks squeezed.
+      {"AsmBlockAtRightLimit78", {{"-r78"}, ASM_BLOCK},
+       "procedure p;assembler;asm " + ASM_LINES + ASM_LAST_LINES + "end;\n", "", 0},
+      {"AsmBlockAtRightLimit20", {{"-r20"}, ASM_BLOCK},
+       "procedure         p;\nassembler;       asm\n" + ASM_LINES + ASM_LAST_LINES +
+           "end;\n", "", 0},
+      {"AsmBlockAtRightLimit1", {{"-r1"}, ASM_BLOCK},
+       "procedure\np\n;\nassembler\n;\nasm\n" + ASM_LINES + ASM_LAST_LINES + "end\n;\n",
+       "", 0},
+      {"AsmBlockKeepsBlankLinesWithB", {{"-b", "-r20"}, ASM_BLOCK},
+       "procedure         p;\nassembler;       asm\n" + ASM_LINES + "\n" + ASM_LAST_LINES +
+           "end;\n", "", 0},
+      {"AsmAndEndOnOneLineAndOnTheirOwn",
+       {{"-r20"}, "begin asm mov ax, 1; int 21h end; x := 1;\n  asm\n    nop\n  end\nend."},
+       "begin            asm\nmov ax, 1; int 21h\nend;x:=1;asm nop\nend end.\n", "", 0},
+      {"AsmLineOnTheLineOfAsmAndEndAtRightLimit1", {{"-r1"}, "begin asm nop end end."},
+       "begin\nasm\nnop\nend\nend\n.\n", "", 0},
+      {"AsmBlankLineBeforeTheFirstLine", {{"-b"}, "asm\n\n  nop\nend"},
+       "asm\n\nnop\nend\n", "", 0},
+      {"AsmEmptyLinesPrintNothingWithoutB", {{}, "asm\n\n  nop\n\nend"},
+       "asm nop\nend\n", "", 0},
+      {"AsmLineTooLong", {{}, "asm\n" + std::string(1024, 'x') + "\nend"}, "",
+       "pakto: asm line too long at #2\n", 1},
+      {"EofInAsmBlock", {{}, "x;\nasm\n mov ax, 1\n"}, "x;asm mov ax, 1\n",
+       "pakto: EOF in asm block at #4\n", 1},
+      {"EofInACommentOfAnAsmBlock", {{}, "asm { x\n"}, "asm { x\n",
+       "pakto: EOF in comment at #2\n", 1},
+
+      // Line comments.
+      {"LineCommentsAfterCodeAtLineStartAndAtTheEnd",
+       {{}, "x := 1; // set x\n// lead\ny := 2 // last"},
+       "x:=1;// set x\n// lead\ny:=2// last\n", "", 0},
+      {"LineCommentsWithCommentControl",
+       {{"-c"}, "x := 1; // set x\n  // lead\ny := 2; (* c *)\n{ d } z // last"},
+       "x:=1;// set x\n// lead\ny:=2;(* c *)\n{ d }z// last\n", "", 0},
+      {"LineCommentThenBlankLineWithB", {{"-b"}, "x // c\n\ny"}, "x// c\n\ny\n", "", 0},
+      {"LineCommentTooLong", {{}, "//" + std::string(1022, 'c') + "\n"}, "",
+       "pakto: Comment too long at #1\n", 1},
+
+      // Symbols and literals of later dialects.
+      {"SymbolsOfTwoCharactersAtRightLimit1", {{"-r1"}, "a+=b-=c*=d/=e**f><g<<h>>i(.j.)"},
+       "a\n+=\nb\n-=\nc\n*=\nd\n/=\ne\n**\nf\n><\ng\n<<\nh\n>>\ni\n(.\nj\n.)\n",
+       "", 0},
+      {"AmpersandAndPercentNextToWords", {{}, "x := &begin + &17 - %1010 and y; z := x or %1"},
+       "x:=&begin+&17-%1010 and y;z:=x or %1\n", "", 0},
+      {"TwoLiteralsSideBySideKeepABlank", {{"-r1"}, "s := 'a' 'b' 'c'"},
+       "s\n:=\n'a'\n'b'\n'c'\n", "", 0},
+      {"TwoLiteralsSideBySide", {{}, "s := 'a' 'b'"}, "s:='a' 'b'\n", "", 0},
+
+      // Notes after the final "end.".
+      {"NotesAfterTheFinalEnd",
+       {{}, "program p;\nbegin\nEND.\n...I tried, and it didn't work.\n"
+            "asm was fun { never closed\n"},
+       "program p;begin END.\n...I tried,and it didn't work.asm was fun { never closed\n",
+       "", 0},
+      {"NotesWithAnUnclosedComment", {{"-r20"}, "end. { note\nit's over"},
+       "end.\n{ note\nit's over\n", "", 0},
+      {"TwoUnitsInOneStream",
+       {{}, "unit a;\ninterface\nimplementation\nend.\nunit b;\ninterface\n"
+            "implementation\nend.\n"},
+       "unit a;interface implementation end.\nunit b;interface implementation end.\n", "", 0},
+      {"QuoteBeforeTheFinalEndIsStillAFault", {{}, "end;\nit's"}, "",
+       "pakto: EOF in string at #2\n", 1},
+
+      // A newline never adds an empty line of its own.
+      {"CommentLineWiderThanTheRightLimit", {{"-r20"}, "x := 1; { a long comment piece here\n more }\n"},
+       "x        :=       1;\n{ a long comment piece here\n more }\n", "", 0},
+      {"WideCommentLineBeforeAnEmptyOne", {{"-r10"}, "{ a long comment\n\n}"},
+       "{ a long comment\n\n}\n", "", 0},
+
+      // Modula-2: nested comments, pragmas and reals that end in their ".".
+      {"ModulaNestingPragmasAndRealsAtRightLimit1",
+       {{"-m", "-r1"}, "(* one (* two (* three *) two *) one *) <* INLINE *> r = 1.E5 + 2. ;"},
+       "(* one (* two (* three *) two *) one *)\n<*\nINLINE\n*>\nr\n=\n1.E5\n+\n2.\n;\n",
+       "", 0},
+      {"ModulaNestedCommentLeftOpen", {{"-m"}, "(* (* *)\nx"}, "(* (* *)\n",
+       "pakto: EOF in comment at #2\n", 1},
 
       // Output that cannot be written.
       {"FullOutputIsReported", {{}, "x := 1", {}, {}, "", "/dev/full"}, "",
