@@ -131,6 +131,8 @@ printf "x := 'open\ny := 2;\n" > string_across.pas
 { a_run 1024 1; printf '\n'; } > long_number.pas
 { printf '$'; a_run 1023 F; printf '\n'; } > long_hex.pas
 printf 'x := 12AB;\n' > bad_number.mod
+{ printf 'asm\n'; a_run 1024 x; printf '\nend\n'; } > long_asm_line.pas
+printf 'asm\n  mov ax, 1\n' > eof_asm.pas
 
 # Each case: a name and the arguments; standard input is empty.
 cases=(
@@ -158,6 +160,8 @@ cases=(
   "long_number|long_number.pas"
   "long_hex|long_hex.pas"
   "bad_number|-m bad_number.mod"
+  "long_asm_line|long_asm_line.pas"
+  "eof_asm|eof_asm.pas"
 )
 
 # ------------------------------------------------------------------- checks
