@@ -15,6 +15,15 @@
 #   Modula-2:     gm2 -fpim -fno-soft-check-all -g0 -c, linked with
 #                 gm2 -fpim -flibs=pim,iso -fonlylink
 #
+# A program may name its own dialect flags in its first line, a comment
+# of the form
+#
+#     { proof flags: -Rintel -Mtp }        (Pascal)
+#     (* proof flags: -fiso *)             (Modula-2)
+#
+# They take the place of the dialect flag (-Mtp, -fpim); the flags that
+# keep layout out of the object code (-g-; -fno-soft-check-all -g0) stay.
+#
 # Neither compiler puts line or column numbers into the object code with
 # these flags, so two layouts of one program give the same object file
 # (see README.md in this directory for the evidence and for what differs
@@ -97,8 +106,10 @@ TAB_SETS=(
     "-t512 -r512"
 )
 
-FPC_FLAGS=(-Mtp -g-)
-GM2_FLAGS=(-fpim -fno-soft-check-all -g0)
+FPC_DIALECT=(-Mtp)
+FPC_FLAGS=(-g-)
+GM2_DIALECT=(-fpim)
+GM2_FLAGS=(-fno-soft-check-all -g0)
 # shellcheck disable=SC2054  # the comma belongs to the option
 GM2_LINK=(-flibs=pim,iso -fonlylink)
 
@@ -115,19 +126,27 @@ passed=0
 failed=0
 skipped=0
 
-# build LANG DIR BASE: compile DIR/BASE.{pas,mod} into DIR/BASE.o and the
-# executable DIR/BASE; the compiler's messages go to DIR/build.log.
+# program_flags FILE: the dialect flags that FILE names in its first line
+# ("{ proof flags: ... }" or "(* proof flags: ... *)"), or nothing.
+program_flags() {
+    sed -n '1s/^[{(]\**[[:space:]]*proof flags:[[:space:]]*\([^*}]*[^*}[:space:]]\)[[:space:]]*\**[})][[:space:]]*$/\1/p' "$1"
+}
+
+# build LANG DIR BASE DIALECT...: compile DIR/BASE.{pas,mod} into DIR/BASE.o
+# and the executable DIR/BASE with the dialect flags given; the compiler's
+# messages go to DIR/build.log.
 # gm2 12 takes LIBRARY_PATH for its own module search path and then no
 # longer finds its library modules, so it runs without that variable.
 build() {
     local lang=$1 dir=$2 base=$3
+    shift 3
     (
         cd "$dir" || exit 1
         if [ "$lang" = pas ]; then
-            timeout 300 fpc "${FPC_FLAGS[@]}" "$base.pas"
+            timeout 300 fpc "$@" "${FPC_FLAGS[@]}" "$base.pas"
         else
-            timeout 300 env -u LIBRARY_PATH gm2 "${GM2_FLAGS[@]}" -c "$base.mod" &&
-                timeout 300 env -u LIBRARY_PATH gm2 "${GM2_FLAGS[@]}" "${GM2_LINK[@]}" "$base.mod" -o "$base"
+            timeout 300 env -u LIBRARY_PATH gm2 "$@" "${GM2_FLAGS[@]}" -c "$base.mod" &&
+                timeout 300 env -u LIBRARY_PATH gm2 "$@" "${GM2_FLAGS[@]}" "${GM2_LINK[@]}" "$base.mod" -o "$base"
         fi
     ) >"$dir/build.log" 2>&1 && [ -f "$dir/$base.o" ] && [ -x "$dir/$base" ]
 }
@@ -212,11 +231,16 @@ for prog in "${programs[@]}"; do
         have=$HAVE_FPC
         compiler=fpc
         mode=""
+        dialect=("${FPC_DIALECT[@]}")
     else
         have=$HAVE_GM2
         compiler=gm2
         mode="-m"
+        dialect=("${GM2_DIALECT[@]}")
     fi
+    own_flags=$(program_flags "$prog")
+    # shellcheck disable=SC2206  # the flags are words, split on purpose
+    [ -n "$own_flags" ] && dialect=($own_flags)
 
     if [ "$have" -eq 0 ]; then
         for opts in "${sets[@]}"; do
@@ -230,7 +254,7 @@ for prog in "${programs[@]}"; do
     mkdir -p "$orig"
     cp "$prog" "$orig/$file"
     orig_ok=1
-    if build "$lang" "$orig" "$base"; then
+    if build "$lang" "$orig" "$base" "${dialect[@]}"; then
         execute "$orig" "$base"
     else
         orig_ok=0
@@ -260,7 +284,7 @@ for prog in "${programs[@]}"; do
             keep "$case_dir" "$base.$k"
             continue
         fi
-        if ! build "$lang" "$case_dir" "$base"; then
+        if ! build "$lang" "$case_dir" "$base" "${dialect[@]}"; then
             report FAIL "$file" "$args" "compacted text does not build"
             echo "$file [$args]: compacted text does not build" >&2
             build_detail "$case_dir/build.log" "$compiler"
