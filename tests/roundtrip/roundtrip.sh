@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Round trip: every program compacted under every option set must scan back
 # to the same token sequence as the original (under -s, the original's
-# without the comments that are no compiler directives).
+# without the comments that are no compiler directives); the lines of an
+# assembler block, squeezed, come back line for line.
 # usage: roundtrip.sh PAKTO PAKTO_TOKENS SOURCE...
 set -u
 pakto=$1 tokens=$2
 shift 2
 
-option_sets=("" "-r1" "-r20" "-r512" "-b" "-b -c" "-c -r30" "-t1" "-t4" "-s" "-s -r1" "-s -b -c -r30")
+option_sets=("" "-r1" "-r2" "-r20" "-r78" "-r512" "-b" "-b -c" "-c -r30" "-b -c -r1" "-t1" "-t4"
+             "-s" "-s -r1" "-s -b -c -r30")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -1,13 +1,16 @@
 // Prints the token sequence of a source file, one token a line, as the
 // program's own scanner sees it: the pieces of each comment joined into one
-// token, blank-line tokens left out. Two texts with the same output are the
-// same program to a compiler.
+// token, each line of an assembler block a token of its own, blank-line
+// tokens left out. Two texts with the same output are the same program to
+// a compiler.
 //
-// Comment text is shown with the blanks at the end of each of its lines and
-// its empty lines removed: those are the two things the layout may change
-// inside a comment (a comment line that is broken loses its trailing blanks,
-// and a comment line wider than the right limit is followed by an empty
-// line).
+// Comment text, and the text of a line of an assembler block, is shown with
+// the blanks at the end of each of its lines removed: that is the one thing
+// the layout may change in them (a line that is broken loses its trailing
+// blanks, which only a comment can hold there). A line of an assembler
+// block, and a line comment, is shown without its newline. What follows the
+// program's final "end." is shown as one token of its bytes but white
+// space.
 //
 // With -s, comments other than compiler directives ({$ and (*$) are left
 // out, as pakto -s leaves them out.
@@ -27,21 +30,28 @@ namespace {
 
 using namespace pakto;
 
-std::string normalise_comment(const std::string& text) {
+std::string without_trailing_blanks(const std::string& text) {
   std::string out, line;
   auto finish_line = [&] {
     while (!line.empty() && std::strchr(" \t\v\f", line.back())) line.pop_back();
-    if (!line.empty()) out += (out.empty() ? "" : "\n") + line;
+    out += line;
     line.clear();
   };
   for (char c : text) {
-    if (c == '\n')
+    if (c == '\n') {
       finish_line();
-    else
+      out += '\n';
+    } else {
       line += c;
+    }
   }
   finish_line();
   return out;
+}
+
+// A compiler directive, the one comment that -s keeps.
+bool is_directive(const std::string& comment) {
+  return comment.compare(0, 2, "{$") == 0 || comment.compare(0, 3, "(*$") == 0;
 }
 
 void print_token(const char* kind, const std::string& text) {
@@ -90,20 +100,47 @@ int main(int argc, char** argv) {
   open_input(scan->input, fd);
   begin_stream(*scan);
   std::string comment;
+  std::string notes;
+  bool in_notes = false;
+  bool in_comment = false;  // in the notes: the last piece ran to its line end
+  bool keeping_comment = true;
   token_kind kind;
   while ((kind = next_token(*scan)) != TOK_EOF && kind != TOK_ERROR) {
     std::string text(scan->text, static_cast<std::size_t>(scan->len));
-    if (is_comment_piece(kind)) {
+    if (in_notes) {
+      // No compiler reads past the program's final "end.": of the notes
+      // behind it only their bytes count, and the layout keeps every one
+      // but white space (and, under -s, but the comments).
+      if (is_comment_piece(kind)) {
+        if (!in_comment) keeping_comment = !strip || is_directive(text);
+        in_comment = is_open_piece(kind);
+        if (!keeping_comment) continue;
+      }
+      for (char c : text)
+        if (!std::strchr(" \t\n\v\f\r", c)) notes += c;
+    } else if (is_comment_piece(kind) && comment.empty() && text.rfind("//", 0) == 0) {
+      // A line comment is whole: it ends at its newline, or at the end of
+      // the input, where the compacted text has a newline.
+      if (!text.empty() && text.back() == '\n') text.pop_back();
+      if (!strip) print_token("COMMENT", without_trailing_blanks(text));
+    } else if (is_comment_piece(kind)) {
       comment += text;
       if (!is_open_piece(kind)) {
-        bool directive = comment.compare(0, 2, "{$") == 0 || comment.compare(0, 3, "(*$") == 0;
-        if (!strip || directive) print_token("COMMENT", normalise_comment(comment));
+        if (!strip || is_directive(comment)) print_token("COMMENT", without_trailing_blanks(comment));
         comment.clear();
       }
+    } else if (is_asm_piece(kind)) {
+      // A line of the block ends at its newline or, before its closing
+      // "end", where the layout may break the line: either way it is the
+      // same instruction line.
+      if (!text.empty() && text.back() == '\n') text.pop_back();
+      print_token("ASM", without_trailing_blanks(text));
     } else if (kind != TOK_BLANK_LINE) {
       print_token(kind_label(kind), text);
+      in_notes = kind == TOK_FINAL_DOT;
     }
   }
+  if (in_notes) print_token("NOTES", notes);
   ::close(fd);
   if (kind == TOK_ERROR) {
     std::fputs(diagnostic_text(scan->error).c_str(), stderr);
