@@ -54,7 +54,8 @@ stream_outcome format_stream(formatter& f) {
   for (;;) {
     if (lay.out.write_failed) return stream_outcome::unwritable;
     token_kind kind = next_token(scan);
-    if (kind >= TOK_EOF) {  // TOK_EOF or TOK_ERROR, the last kinds
+    // TOK_EOF and TOK_ERROR stand side by side: one test for both.
+    if (static_cast<unsigned>(kind - TOK_EOF) <= TOK_ERROR - TOK_EOF) {
       if (kind == TOK_EOF) break;
       abandon_line(lay);
       return stream_outcome::malformed;
