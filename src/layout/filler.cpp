@@ -246,8 +246,9 @@ void put_separator(layout& lay, int16_t code) {
 // newline adds no empty line of its own: it ends the line the break printed.
 void put_newline(layout& lay) {
   if (lay.line_col >= lay.options.right_limit) {
+    const bool breaks = lay.line_col > lay.options.right_limit;
     put_separator(lay, SP_END);
-    if (lay.line_len == 0) {
+    if (breaks && lay.line_len == 0) {
       reset_line(lay);
       return;
     }
