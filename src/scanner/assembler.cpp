@@ -39,17 +39,21 @@ struct asm_line {
   }
 };
 
-// The rest of a brace comment on this line, its closer included. A trail
-// byte never closes it, as outside the block.
+// The rest of a brace comment on this line, its closer included. As
+// outside the block, a "}" that is the trail byte of a Shift-JIS pair does
+// not close it, unless the comment's text on this line before it is
+// well-formed UTF-8. That text is the piece's own copy: the source bytes
+// behind `out` may be written over.
 bool copy_brace_comment(asm_line& line) {
+  const unsigned char* text = line.out;
   trail_flag trail;
   while (!line.at_line_end()) {
     unsigned char c = line.next();
-    if (!line.take()) return false;
-    if (c == '}' && !trail.on) {
+    if (c == '}' && (!trail.on || is_well_formed_utf8(text, line.out))) {
       line.s.comment_state = NO_COMMENT;
-      return true;
+      return line.take();
     }
+    if (!line.take()) return false;
     trail.step(c);
   }
   return true;
@@ -77,16 +81,15 @@ bool copy_open_comment(asm_line& line) {
 }
 
 // A quoted run: from its quote to the same quote or to the line end, byte
-// for byte. A trail byte never closes it.
+// for byte. Quotes lie outside the trail range of Shift-JIS, so the first
+// one closes it, as it closes a string literal.
 bool copy_quoted_run(asm_line& line) {
   const unsigned char quote = line.next();
   if (!line.take()) return false;
-  trail_flag trail;
   while (!line.at_line_end()) {
     unsigned char c = line.next();
     if (!line.take()) return false;
-    if (c == quote && !trail.on) return true;
-    trail.step(c);
+    if (c == quote) return true;
   }
   return true;
 }

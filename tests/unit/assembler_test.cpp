@@ -48,9 +48,11 @@ TEST(Assembler, CommentsAndQuotedRunsStayByteForByte) {
       // A quoted run closes at the line end.
       {"asm db 'open\n nop end",
        {"WORD asm", "ASM_OPEN db 'open\n", "ASM nop", "WORD end"}},
-      // A trail byte closes neither a brace comment nor a quoted run.
-      {"asm {\x81} end } db '\x81' end' end",
-       {"WORD asm", "ASM {\x81} end } db '\x81' end'", "WORD end"}},
+      // A Shift-JIS trail byte does not close a brace comment, but a "}"
+      // after well-formed UTF-8 does; a quote always closes its run.
+      {"asm {\x81} end } db '\x81' end",
+       {"WORD asm", "ASM {\x81} end } db '\x81'", "WORD end"}},
+      {"asm {Fu\xC3\x9F} end", {"WORD asm", "ASM {Fu\xC3\x9F}", "WORD end"}},
       {"asm (*) end *) end", {"WORD asm", "ASM (*) end *)", "WORD end"}},
   });
 }
