@@ -221,7 +221,7 @@ std::vector<e2e_case> cases() {
       {"StripKeepsBlankLinesAsTheyWere",
        {{"-s", "-b"}, "a\n{ gone }\n\nb { gone\n too }\n\n\nc"}, "a\n\nb\n\nc\n", "", 0},
       {"StripGivenTwiceIsOff", {{"-s", "-S"}, "a { kept }"}, "a{ kept }\n", "", 0},
-      {"StripInModula", {{"-m", "-s"}, "a (* x *) := (*$ directive *) 1 (* (* *)"},
+      {"StripInModula", {{"-m", "-s"}, "a (* x *) := (*$ directive *) 1 (* (* *) *)"},
        "a:=(*$ directive *)1\n", "", 0},
       {"StripStillReportsAnOpenComment", {{"-s"}, "a { never closed"}, "",
        "pakto: EOF in comment at #1\n", 1},
