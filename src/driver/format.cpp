@@ -13,10 +13,16 @@ void place_separator(layout& lay, int choice) {
 
 // Only comments, string literals, blank lines and the lines of assembler
 // blocks can hold a tab or a newline; every other token is plain text to
-// the layout.
+// the layout. The kinds are told by one test, a token at a time.
+constexpr uint32_t kind_bit(token_kind kind) { return uint32_t{1} << kind; }
+constexpr uint32_t KINDS_WITH_TAB_OR_NEWLINE =
+    kind_bit(TOK_STRING) | kind_bit(TOK_BLANK_LINE) | kind_bit(TOK_COMMENT) |
+    kind_bit(TOK_COMMENT_OPEN) | kind_bit(TOK_LEAD_COMMENT) |
+    kind_bit(TOK_LEAD_COMMENT_OPEN) | kind_bit(TOK_ASM) | kind_bit(TOK_ASM_OPEN);
+static_assert(TOKEN_KIND_COUNT <= 32, "a kind is a bit of 32");
+
 bool may_hold_tab_or_newline(token_kind kind) {
-  return kind == TOK_STRING || kind == TOK_BLANK_LINE || is_comment_piece(kind) ||
-         is_asm_piece(kind);
+  return (KINDS_WITH_TAB_OR_NEWLINE & kind_bit(kind)) != 0;
 }
 
 // A compiler directive is a comment that begins with "{$" or "(*$". When

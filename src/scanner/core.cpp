@@ -392,8 +392,12 @@ token_kind next_token(scanner& s) {
 
 byte_ptr scan_word(scanner& s, byte_ptr start) {
   byte_ptr end = skip_word_bytes(start + 1);
-  if (end - start == 3) note_keyword(s, start);
-  if (end - start > MAX_TOKEN_LEN) return fail(s, diagnostic::string_too_long);
+  // Words of four to MAX_TOKEN_LEN letters, the most common, in one test.
+  const auto len = static_cast<std::size_t>(end - start);
+  if (len - 4 > MAX_TOKEN_LEN - 4) {
+    if (len == 3) note_keyword(s, start);
+    if (len > MAX_TOKEN_LEN) return fail(s, diagnostic::string_too_long);
+  }
   return end;
 }
 
