@@ -13,8 +13,9 @@
 #
 # It prints how many files compile before and after compaction, how many
 # of those that compile both times give the same object file, and the
-# names of the files that compile only before, or differ, with the
-# compiler's first error. JOBS compilations run at once (default: nproc).
+# names of the files that compile only before, or differ, or that pakto
+# refuses although they compile, with the compiler's or pakto's first
+# error. JOBS compilations run at once (default: nproc).
 #
 # Exit status: 0 when every file that compiles before compiles after to
 # the same object, 1 otherwise, 2 on a usage error, 77 without fpc.
@@ -49,27 +50,28 @@ trap 'exit 130' INT TERM
 #   lost      compiles before only
 #   gained    compiles after only
 #   neither   compiles neither time
-#   refused   pakto stopped with a diagnostic
+#   refused   pakto stopped with a diagnostic on a file that compiles
+#   rejected  pakto stopped with a diagnostic on a file that does not
 check() {
-    local n=$1 file=$2 dir name
+    local n=$1 file=$2 dir name sides=(before after)
     dir=$(dirname "$file")
     name=$(basename "$file")
     mkdir -p "$work/$n/before" "$work/$n/after"
     cp "$file" "$work/$n/before/$name"
-    if ! "$pakto" <"$file" >"$work/$n/after/$name" 2>"$work/$n/pakto.err"; then
-        printf 'refused\t%s\t%s\n' "$file" "$(head -n 1 "$work/$n/pakto.err")"
-        rm -rf "${work:?}/$n"
-        return
-    fi
+    "$pakto" <"$file" >"$work/$n/after/$name" 2>"$work/$n/pakto.err" || sides=(before)
     local side object_before="" object_after=""
-    for side in before after; do
+    for side in "${sides[@]}"; do
         (cd "$work/$n/$side" &&
             timeout 120 fpc -g- -v0 -Fu"$dir" -Fi"$dir" -FU. -FE. "$name") \
             >"$work/$n/$side.log" 2>&1 &&
             eval "object_$side=\$(find \"\$work/\$n/\$side\" -maxdepth 1 -iname \"\${name%.*}.o\" -print -quit)"
     done
     local result detail=""
-    if [ -n "$object_before" ] && [ -n "$object_after" ]; then
+    if [ ${#sides[@]} = 1 ]; then
+        result=rejected
+        [ -n "$object_before" ] && result=refused
+        detail=$(head -n 1 "$work/$n/pakto.err")
+    elif [ -n "$object_before" ] && [ -n "$object_after" ]; then
         result=same
         cmp -s "$object_before" "$object_after" || result=differ
     elif [ -n "$object_before" ]; then
@@ -94,7 +96,8 @@ count() { grep -c "^$1	" "$work/results"; }
 total=$(wc -l <"$work/results")
 same=$(count same) differ=$(count differ) lost=$(count lost)
 gained=$(count gained) neither=$(count neither) refused=$(count refused)
-before=$((same + differ + lost))
+rejected=$(count rejected)
+before=$((same + differ + lost + refused))
 after=$((same + differ + gained))
 
 echo "Free Pascal sources under $root: $total files"
@@ -105,8 +108,8 @@ echo "  different object file:     $differ"
 echo "  compile before only:       $lost"
 echo "  compile after only:        $gained"
 echo "  compile neither time:      $neither"
-echo "  refused by pakto:          $refused"
+echo "  refused by pakto:          $refused (and $rejected that compile neither)"
 for kind in lost differ refused; do
     grep "^$kind	" "$work/results" | sort -t "$(printf '\t')" -k 2 | sed "s/^/  /"
 done
-[ "$lost" -eq 0 ] && [ "$differ" -eq 0 ]
+[ "$lost" -eq 0 ] && [ "$differ" -eq 0 ] && [ "$refused" -eq 0 ]
