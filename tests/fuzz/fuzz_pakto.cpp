@@ -92,7 +92,8 @@ std::string stripped_ink(int fd, pakto::scanner_options options) {
   pakto::begin_stream(*scan);
   std::string ink = scan->byte_order_mark ? pakto::BYTE_ORDER_MARK : "";
   bool inside = false, keeping = true;
-  for (pakto::token_kind kind; (kind = pakto::next_token(*scan)) < pakto::TOK_EOF;) {
+  for (pakto::token_kind kind;
+       (kind = pakto::next_token(*scan)) != pakto::TOK_EOF && kind != pakto::TOK_ERROR;) {
     std::string text(scan->text, static_cast<std::size_t>(scan->len));
     if (pakto::is_comment_piece(kind)) {
       if (!inside) keeping = text.rfind("{$", 0) == 0 || text.rfind("(*$", 0) == 0;
