@@ -72,27 +72,36 @@ byte_ptr scan_hash(scanner& s, byte_ptr start, token_kind& kind) {
 
 // The words of three letters that change how Pascal is read on: "asm"
 // opens an assembler block, and "end" may be followed by the "." that ends
-// the program. Letters in any case.
-inline void note_keyword(scanner& s, byte_ptr word) {
-  constexpr unsigned END = 'e' | 'n' << 8 | 'd' << 16;
-  constexpr unsigned ASM = 'a' | 's' << 8 | 'm' << 16;
-  const unsigned folded = (word[0] | word[1] << 8 | word[2] << 16) | 0x202020u;
-  if (folded != END && folded != ASM) return;
+// the program. Letters in any case; the three bytes of a word folded to
+// lower case, read whatever its length (the window has room for that).
+constexpr unsigned END_WORD = 'e' | 'n' << 8 | 'd' << 16;
+constexpr unsigned ASM_WORD = 'a' | 's' << 8 | 'm' << 16;
+inline unsigned folded_three(byte_ptr word) {
+  return (word[0] | word[1] << 8 | word[2] << 16) | 0x202020u;
+}
+
+// Called for the words "asm" and "end".
+__attribute__((noinline)) void note_keyword(scanner& s, byte_ptr word) {
   if (s.options.modula_mode) return;
-  if (folded == ASM) {
+  if (folded_three(word) == ASM_WORD) {
     s.in_asm_block = true;
     s.beyond_code = true;
     return;
   }
   // Only white space or comments may stand between "end" and the "." that
-  // ends the program. Right behind the word, that "." is the next token;
-  // before white space or a comment the next tokens are watched; "end;",
-  // by far the most common, ends nothing.
-  const unsigned char next = word[3];
-  if (next == '.') {
+  // ends the program. Right behind the word, that "." is the next token.
+  // Past white space, only a "." or a comment keeps the word in mind, and
+  // the next tokens are watched; "end;" and "end else", by far the most
+  // common, end nothing. A NUL may be the end of the window: it is
+  // watched too.
+  byte_ptr next = word + 3;
+  if (*next == '.') {
     s.after_end_word = true;
-  } else if (next == '{' || next == '(' || next == '/' ||
-             has_class(next, CC_SPACE_OR_NUL)) {
+    return;
+  }
+  while (*next != 0 && has_class(*next, CC_SPACE_OR_NUL)) ++next;
+  if (*next == 0 || *next == '.' || *next == '{' || (*next == '(' && next[1] == '*') ||
+      (*next == '/' && next[1] == '/')) {
     s.after_end_word = true;
     s.beyond_code = true;
   }
@@ -392,12 +401,12 @@ token_kind next_token(scanner& s) {
 
 byte_ptr scan_word(scanner& s, byte_ptr start) {
   byte_ptr end = skip_word_bytes(start + 1);
-  // Words of four to MAX_TOKEN_LEN letters, the most common, in one test.
-  const auto len = static_cast<std::size_t>(end - start);
-  if (len - 4 > MAX_TOKEN_LEN - 4) {
-    if (len == 3) note_keyword(s, start);
-    if (len > MAX_TOKEN_LEN) return fail(s, diagnostic::string_too_long);
-  }
+  const auto len = end - start;
+  // Word lengths follow no pattern a processor could predict: the test for
+  // the two words is made without a branch, and only they take one.
+  const unsigned key = folded_three(start) | static_cast<unsigned>(len != 3) << 31;
+  if ((key == END_WORD) | (key == ASM_WORD)) note_keyword(s, start);
+  if (len > MAX_TOKEN_LEN) return fail(s, diagnostic::string_too_long);
   return end;
 }
 
