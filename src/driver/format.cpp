@@ -21,29 +21,50 @@ constexpr uint32_t KINDS_WITH_TAB_OR_NEWLINE =
     kind_bit(TOK_LEAD_COMMENT_OPEN) | kind_bit(TOK_ASM) | kind_bit(TOK_ASM_OPEN);
 static_assert(TOKEN_KIND_COUNT <= 32, "a kind is a bit of 32");
 
-bool may_hold_tab_or_newline(token_kind kind) {
-  return (KINDS_WITH_TAB_OR_NEWLINE & kind_bit(kind)) != 0;
+bool is_plain_text(token_kind kind) { return (KINDS_WITH_TAB_OR_NEWLINE & kind_bit(kind)) == 0; }
+
+// Hands a token of any kind to the layout: what goes before it, then its
+// text.
+// What goes before a token, by the joining policy.
+int separator_before_token(const formatter& f, token_lookbehind prev, token_class cls,
+                           const char* text, int len) {
+  return f.policy.separator(prev, cls, static_cast<unsigned char>(text[0]), len);
 }
 
-// A compiler directive is a comment that begins with "{$" or "(*$". When
-// comments are stripped, it is the one kind of comment that stays.
-bool is_directive(const char* text, int len) {
-  return (len >= 2 && text[0] == '{' && text[1] == '$') ||
-         (len >= 3 && text[0] == '(' && text[1] == '*' && text[2] == '$');
+// Hands a token of any kind to the layout: what goes before it, then its
+// text. Returns what the policy remembers of it.
+token_lookbehind put_token(formatter& f, token_lookbehind prev, token_kind kind,
+                           const char* text, int len) {
+  token_class cls = token_class_of(kind, text, len);
+  place_separator(f.lay, separator_before_token(f, prev, cls, text, len));
+  emit_text(f.lay, text, len);
+  return remember(prev, cls, len);
 }
 
-// Decides, piece by piece, which comments stay when comments are stripped:
-// the first piece of a comment decides for all of them.
-struct comment_stripper {
-  bool inside = false;  // the last piece ran to its line end: the comment goes on
-  bool keeping = true;
-
-  bool keeps(token_kind kind, const char* text, int len) {
-    if (!inside) keeping = is_directive(text, len);
-    inside = is_open_piece(kind);
-    return keeping;
+// Under -s, a comment piece goes through the stripper: on, away, or held
+// until its comment ends. Kept out of line: the common path never comes
+// here.
+__attribute__((noinline)) token_lookbehind put_comment_piece(formatter& f,
+                                                             token_lookbehind prev,
+                                                             token_kind kind, const char* text,
+                                                             int len) {
+  comment_stripper& stripper = f.stripper;
+  switch (stripper.take(f.scan, kind, text, len)) {
+    case comment_stripper::verdict::pass:
+      return put_token(f, prev, kind, text, len);
+    case comment_stripper::verdict::release:
+      stripper.release_held([&](token_kind held_kind, const char* held_text, int held_len) {
+        prev = put_token(f, prev, held_kind, held_text, held_len);
+      });
+      return prev;
+    case comment_stripper::verdict::drop:
+    case comment_stripper::verdict::hold:
+      // A stripped comment goes as white space would: the next token joins
+      // the one before it, and the blank lines around it stay as they were.
+      break;
   }
-};
+  return prev;
+}
 
 }  // namespace
 
@@ -51,36 +72,39 @@ stream_outcome format_stream(formatter& f) {
   scanner& scan = f.scan;
   layout& lay = f.lay;
   begin_stream(scan);
+  f.stripper.end_stream();
   token_lookbehind prev;
   if (scan.byte_order_mark) {
     emit_text(lay, BYTE_ORDER_MARK, 3);
     prev.cls = CLASS_BYTE_ORDER_MARK;
   }
-  comment_stripper stripper;
   for (;;) {
     if (lay.out.write_failed) return stream_outcome::unwritable;
     token_kind kind = next_token(scan);
     // TOK_EOF and TOK_ERROR stand side by side: one test for both.
     if (static_cast<unsigned>(kind - TOK_EOF) <= TOK_ERROR - TOK_EOF) {
       if (kind == TOK_EOF) break;
+      // The line ended after the "." that ends the program: it is printed
+      // as any finished line is.
+      if (prev.cls == TOK_FINAL_DOT) end_line(lay);
       abandon_line(lay);
       return stream_outcome::malformed;
     }
     token_class cls = token_class_of(kind, scan.text, scan.len);
-    if (may_hold_tab_or_newline(kind)) {
-      // A stripped comment goes as white space would: the next token joins
-      // the one before it, and the blank lines around it stay as they were.
-      if (f.strip_comments && is_comment_piece(kind) &&
-          !stripper.keeps(kind, scan.text, scan.len))
-        continue;
-      place_separator(lay, f.policy.choice(prev, cls));
-      emit_text(lay, scan.text, scan.len);
-    } else {
-      place_separator(lay, f.policy.choice(prev, cls));
+    if (is_plain_text(kind)) {
+      place_separator(lay, separator_before_token(f, prev, cls, scan.text, scan.len));
       emit_plain_text(lay, scan.text, scan.len);
+    } else {
+      if (f.strip_comments && is_comment_piece(kind)) {
+        prev = put_comment_piece(f, prev, kind, scan.text, scan.len);
+        continue;
+      }
+      place_separator(lay, separator_before_token(f, prev, cls, scan.text, scan.len));
+      emit_text(lay, scan.text, scan.len);
     }
     prev = remember(prev, cls, scan.len);
   }
+  f.stripper.end_stream();
   end_line(lay);
   return lay.out.write_failed ? stream_outcome::unwritable : stream_outcome::formatted;
 }

@@ -5,40 +5,105 @@
 #include <cstdint>
 
 #include "driver/settings.h"
+#include "driver/comment_stripper.h"
 #include "layout/layout.h"
 #include "scanner/scanner.h"
+#include "scanner/symbols.h"
 
 namespace pakto {
 
 // What the joining policy tells apart: a token's class is its kind, or one
-// of the classes after the kinds for a few tokens with rules of their own.
+// of the classes after the kinds for a few tokens with rules of their own:
+// those that a byte written right behind them may extend (the scanner's
+// open ends) each have a class, so that the class tells the open end.
 using token_class = uint8_t;
+
+// The symbol characters with an open end, in the order of their classes.
+struct open_symbol_table {
+  char chars[32] = {};
+  uint8_t index[256] = {};  // 1 + the index in chars; 0 for the others
+  int count = 0;
+  constexpr open_symbol_table() {
+    for (int c = 1; c < 0x80; ++c) {
+      if (SYMBOL_OPEN_ENDS.of[c] == OPEN_END_NONE) continue;
+      chars[count] = static_cast<char>(c);
+      index[c] = static_cast<uint8_t>(++count);
+    }
+  }
+};
+inline constexpr open_symbol_table OPEN_SYMBOLS{};
+
 enum : token_class {
   CLASS_CARET = TOKEN_KIND_COUNT,  // the symbol "^"
-  CLASS_HASH,                      // the symbol "#" (Modula-2: not equal)
-  CLASS_LESS,                      // the symbol "<" alone
-  CLASS_GREATER,                   // the symbol ">" alone
+  CLASS_QUOTE,                     // an apostrophe alone (in the notes)
   CLASS_CHAR_CODE,                 // a character code such as #13 or #$1B
+  CLASS_DECIMAL,                   // a decimal number ending in a digit
+  CLASS_EXPONENT,                  // a decimal number ending in "e" or "E"
+  CLASS_REAL_DOT,                  // a Modula-2 real ending in its "."
+  CLASS_UNSIGNED_EXPONENT,         // a number like 1E5, to which Modula-2 adds a sign
   CLASS_OF,                        // the word "of" in any letter case
   CLASS_BYTE_ORDER_MARK,           // the UTF-8 byte order mark of a stream
-  CLASS_COUNT
+  CLASS_OPEN_SYMBOL,  // the first class of a symbol with an open end
 };
+constexpr int CLASS_COUNT = CLASS_OPEN_SYMBOL + OPEN_SYMBOLS.count;
+
+constexpr token_class class_of_symbol(char c) {
+  return static_cast<token_class>(CLASS_OPEN_SYMBOL - 1 +
+                                  OPEN_SYMBOLS.index[static_cast<unsigned char>(c)]);
+}
+constexpr token_class CLASS_HASH = class_of_symbol('#');     // Modula-2: not equal
+constexpr token_class CLASS_LESS = class_of_symbol('<');     // "<" alone
+constexpr token_class CLASS_GREATER = class_of_symbol('>');  // ">" alone
+static_assert(OPEN_SYMBOLS.index['#'] && OPEN_SYMBOLS.index['<'] && OPEN_SYMBOLS.index['>'],
+              "the symbols with rules of their own have classes");
+
+// The class of a symbol of one character, by its byte.
+struct symbol_class_table {
+  token_class of[256] = {};
+  constexpr symbol_class_table() {
+    for (int c = 0; c < 256; ++c)
+      of[c] = OPEN_SYMBOLS.index[c] ? class_of_symbol(static_cast<char>(c))
+                                    : static_cast<token_class>(TOK_SYMBOL);
+    of['^'] = CLASS_CARET;
+    of['\''] = CLASS_QUOTE;
+  }
+};
+inline constexpr symbol_class_table SYMBOL_CLASSES{};
+
+inline token_class number_class_of(const char* text, int len) {
+  if (text[0] == '#') return CLASS_CHAR_CODE;
+  // Only a decimal literal goes on: "$1E" and "%101" end where their
+  // digits end.
+  if (!is_ascii_digit(static_cast<unsigned char>(text[0]))) return TOK_NUMBER;
+  unsigned char last = static_cast<unsigned char>(text[len - 1]);
+  if (is_ascii_digit(last))
+    return has_unsigned_exponent(text, len) ? CLASS_UNSIGNED_EXPONENT : CLASS_DECIMAL;
+  if (last == 'e' || last == 'E') return CLASS_EXPONENT;
+  if (last == '.') return CLASS_REAL_DOT;
+  return TOK_NUMBER;
+}
 
 inline token_class token_class_of(token_kind kind, const char* text, int len) {
-  if (kind == TOK_SYMBOL && len == 1) {
-    switch (text[0]) {
-      case '^': return CLASS_CARET;
-      case '#': return CLASS_HASH;
-      case '<': return CLASS_LESS;
-      case '>': return CLASS_GREATER;
-    }
-  } else if (kind == TOK_NUMBER && text[0] == '#') {
-    return CLASS_CHAR_CODE;
-  } else if (kind == TOK_WORD && len == 2 && (text[0] | 0x20) == 'o' &&
-             (text[1] | 0x20) == 'f') {
+  if (kind == TOK_SYMBOL && len == 1) return SYMBOL_CLASSES.of[static_cast<unsigned char>(text[0])];
+  if (kind == TOK_NUMBER) return number_class_of(text, len);
+  if (kind == TOK_WORD && len == 2 && (text[0] | 0x20) == 'o' && (text[1] | 0x20) == 'f')
     return CLASS_OF;
-  }
   return kind;
+}
+
+// The open end a token of the class leaves: the scanner's open_end_of of
+// every token of the class.
+constexpr open_end open_end_of_class(token_class cls) {
+  if (cls >= CLASS_OPEN_SYMBOL) return static_cast<open_end>(OPEN_SYMBOLS.chars[cls - CLASS_OPEN_SYMBOL]);
+  switch (cls) {
+    case TOK_LPAREN: return '(';
+    case TOK_STRING: return OPEN_END_QUOTE;
+    case CLASS_DECIMAL: return OPEN_END_DIGITS;
+    case CLASS_EXPONENT: return OPEN_END_EXPONENT;
+    case CLASS_REAL_DOT: return OPEN_END_REAL_DOT;
+    case CLASS_UNSIGNED_EXPONENT: return OPEN_END_UNSIGNED_EXPONENT;
+    default: return OPEN_END_NONE;
+  }
 }
 
 // What the policy remembers of the previous token.
@@ -66,14 +131,53 @@ struct joining_options {
 int separator_before(const joining_options& options, token_lookbehind prev,
                      token_class cur);
 
+// Per class of the token before, the first bytes of the next token (as
+// bits) that the scanner would read into it, in the two cases of
+// extends_into: worked out when compiled, for each mode.
+struct glue_table {
+  uint64_t bits[2][CLASS_COUNT][4] = {};
+  explicit constexpr glue_table(bool modula) {
+    for (int cls = 0; cls < CLASS_COUNT; ++cls) {
+      const open_end end = open_end_of_class(static_cast<token_class>(cls));
+      if (end == OPEN_END_NONE) continue;
+      for (int alone = 0; alone < 2; ++alone)
+        for (int first = 0; first < 256; ++first)
+          if (extends_into(modula, end, static_cast<unsigned char>(first), alone != 0))
+            bits[alone][cls][first / 64] |= uint64_t{1} << (first % 64);
+    }
+  }
+};
+inline constexpr glue_table PASCAL_GLUE{false};
+inline constexpr glue_table MODULA_GLUE{true};
+
 // The policy as a table, so that the formatting pass pays one look-up per
-// token.
+// token. An entry of CHECK_GLUE plus a choice is a choice that prints
+// nothing after a token with an open end: the first byte of the next token
+// decides whether it stands.
+constexpr int CHECK_GLUE = 64;
+constexpr int FLAGGED_ENTRY = CHECK_GLUE + JOIN_NOTHING;  // the smallest such entry
 struct joining_policy {
   explicit joining_policy(const joining_options& options);
   int choice(token_lookbehind prev, token_class cur) const {
-    return table[prev.cls * 2 + prev.control_letter][cur];
+    int entry = table[prev.cls * 2 + prev.control_letter][cur];
+    return entry >= FLAGGED_ENTRY ? entry - CHECK_GLUE : entry;
   }
+  // What goes before a token whose text begins with `first`, `len` bytes
+  // long: the table's choice, unless that prints nothing where the two
+  // tokens side by side would read as something else (":" "=" as ":=",
+  // "(" "*" as a comment, "/" before a line comment, "&" before a word):
+  // then the blank that two words get.
+  int separator(token_lookbehind prev, token_class cur, unsigned char first, int len) const {
+    int entry = table[prev.cls * 2 + prev.control_letter][cur];
+    if (entry < FLAGGED_ENTRY) return entry;
+    return must_part(prev.cls, first, len == 1) ? SP_REQUIRED : entry - CHECK_GLUE;
+  }
+  bool must_part(token_class prev, unsigned char first, bool alone) const {
+    return (parts->bits[alone][prev][first / 64] >> (first % 64)) & 1u;
+  }
+
   int8_t table[CLASS_COUNT * 2][CLASS_COUNT];
+  const glue_table* parts;  // of the mode
 };
 
 // Everything a run formats with: the scanner, the joining policy and the
@@ -89,6 +193,7 @@ struct formatter {
   scanner scan;
   joining_policy policy;
   layout lay;
+  comment_stripper stripper;  // under strip_comments
 };
 
 enum class stream_outcome {

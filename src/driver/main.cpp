@@ -15,6 +15,8 @@ namespace {
 
 using pakto::formatter;
 
+const char CANT_WRITE_OUTPUT[] = "pakto: can't write standard output\n";
+
 // A directory opens on this platform but holds no text: it counts as a name
 // that does not open.
 int open_source(const std::string& name) {
@@ -87,13 +89,19 @@ int format_operands(formatter& f, int first, int argc, char** argv, bool modula)
 int main(int argc, char** argv) {
   pakto::settings chosen;
   pakto::command_line asked = pakto::read_options(argc, argv, chosen);
-  if (!asked.format) return std::fflush(stdout) == 0 ? asked.exit_status : 1;
+  if (!asked.format) {
+    // --help and --version write to standard output: a failed write is
+    // reported as formatting reports it.
+    if (std::fflush(stdout) == 0) return asked.exit_status;
+    std::fputs(CANT_WRITE_OUTPUT, stderr);
+    return 1;
+  }
   auto f = std::make_unique<formatter>(chosen);
   int status = format_operands(*f, asked.first_operand, argc, argv, chosen.modula_mode);
   // What was printed stays printed, on the way out of a malformed stream
   // too; the line still being built then is lost.
   if (!pakto::flush_output(f->lay.out)) {
-    std::fputs("pakto: can't write standard output\n", stderr);
+    std::fputs(CANT_WRITE_OUTPUT, stderr);
     status = 1;
   }
   return status;

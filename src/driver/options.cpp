@@ -130,7 +130,7 @@ void usage(std::FILE* to) {
   static const char text[] =
       "Source compressor for Turbo-Pascal v0.01\x83\xC0"
       "2 by Quelbrin.\n"
-      "usage: pakto [-b -c -m -r# -t#] [file]...\n"
+      "usage: pakto [-b -c -s -m -r# -t#] [file]...\n"
       "\n"
       "flags: -b      Output blank line.\n"
       "       -c      Comment control.\n"

@@ -10,17 +10,18 @@ namespace {
 token_kind kind_of(token_class cls) {
   if (cls < TOKEN_KIND_COUNT) return static_cast<token_kind>(cls);
   switch (cls) {
-    case CLASS_CARET:
-    case CLASS_HASH:
-    case CLASS_LESS:
-    case CLASS_GREATER:
-      return TOK_SYMBOL;
     case CLASS_CHAR_CODE:
+    case CLASS_DECIMAL:
+    case CLASS_EXPONENT:
+    case CLASS_REAL_DOT:
+    case CLASS_UNSIGNED_EXPONENT:
       return TOK_NUMBER;
+    case CLASS_OF:
+      return TOK_WORD;
     case CLASS_BYTE_ORDER_MARK:
       return TOK_NONE;
-    default:  // CLASS_OF
-      return TOK_WORD;
+    default:  // the symbol classes
+      return TOK_SYMBOL;
   }
 }
 
@@ -97,13 +98,85 @@ int separator_before(const joining_options& options, token_lookbehind prev,
   return SP_NORMAL;
 }
 
-joining_policy::joining_policy(const joining_options& options) {
+// A choice that prints nothing: nothing, or a separator below one blank.
+bool prints_nothing(int choice) { return choice == JOIN_NOTHING || (choice >= 0 && choice < 10); }
+
+// The bytes a token of the class may begin with, as far as the policy
+// needs to know: exactly for the classes of one character, else every byte
+// a token of that kind can begin with, or all bytes when in doubt. A token
+// of a class whose bytes all leave the token before as it is needs no look
+// at its first byte.
+struct byte_set {
+  uint64_t bits[4] = {};
+  void add(unsigned char c) { bits[c / 64] |= uint64_t{1} << (c % 64); }
+  void add_all() { for (uint64_t& b : bits) b = ~uint64_t{0}; }
+  bool meets(const uint64_t* other) const {
+    return (bits[0] & other[0]) | (bits[1] & other[1]) | (bits[2] & other[2]) |
+           (bits[3] & other[3]);
+  }
+};
+
+byte_set first_bytes_of(token_class cls) {
+  byte_set set;
+  if (cls >= CLASS_OPEN_SYMBOL) {
+    set.add(static_cast<unsigned char>(OPEN_SYMBOLS.chars[cls - CLASS_OPEN_SYMBOL]));
+    return set;
+  }
+  switch (cls) {
+    case TOK_NONE:
+    case TOK_EOF:
+    case TOK_ERROR:
+    case CLASS_BYTE_ORDER_MARK:
+      return set;
+    case TOK_DELIMITER: set.add(';'); set.add(','); return set;
+    case TOK_LPAREN: set.add('('); return set;
+    case TOK_RPAREN: set.add(')'); return set;
+    case TOK_BLANK_LINE: set.add('\n'); return set;
+    case TOK_FINAL_DOT: set.add('.'); return set;
+    case CLASS_CARET: set.add('^'); return set;
+    case CLASS_QUOTE: set.add('\''); return set;
+    case CLASS_CHAR_CODE: set.add('#'); return set;
+    case CLASS_OF: set.add('o'); set.add('O'); return set;
+    case TOK_WORD:
+      for (int c = 0; c < 256; ++c)
+        if (is_word_byte(static_cast<unsigned char>(c)) || c == '&') set.add(static_cast<unsigned char>(c));
+      return set;
+    case TOK_NUMBER:
+    case CLASS_DECIMAL:
+    case CLASS_EXPONENT:
+    case CLASS_REAL_DOT:
+    case CLASS_UNSIGNED_EXPONENT:
+      for (char c : {'$', '%'}) set.add(static_cast<unsigned char>(c));
+      for (char c = '0'; c <= '9'; ++c) set.add(static_cast<unsigned char>(c));
+      return set;
+    case TOK_STRING: set.add('\''); set.add('"'); return set;
+    case TOK_COMMENT:
+    case TOK_COMMENT_OPEN:
+    case TOK_LEAD_COMMENT:
+    case TOK_LEAD_COMMENT_OPEN:
+      for (char c : {'{', '(', '/'}) set.add(static_cast<unsigned char>(c));
+      return set;
+    default:
+      set.add_all();
+      return set;
+  }
+}
+
+joining_policy::joining_policy(const joining_options& options)
+    : parts(options.modula_mode ? &MODULA_GLUE : &PASCAL_GLUE) {
+  byte_set firsts_of[CLASS_COUNT];
+  for (int cur = 0; cur < CLASS_COUNT; ++cur) firsts_of[cur] = first_bytes_of(static_cast<token_class>(cur));
   for (int cls = 0; cls < CLASS_COUNT; ++cls) {
     for (int letter = 0; letter < 2; ++letter) {
       token_lookbehind prev{static_cast<token_class>(cls), letter != 0};
-      for (int cur = 0; cur < CLASS_COUNT; ++cur)
-        table[cls * 2 + letter][cur] = static_cast<int8_t>(
-            separator_before(options, prev, static_cast<token_class>(cur)));
+      for (int cur = 0; cur < CLASS_COUNT; ++cur) {
+        int choice = separator_before(options, prev, static_cast<token_class>(cur));
+        const byte_set& firsts = firsts_of[cur];
+        if (prints_nothing(choice) &&
+            (firsts.meets(parts->bits[0][cls]) || firsts.meets(parts->bits[1][cls])))
+          choice += CHECK_GLUE;
+        table[cls * 2 + letter][cur] = static_cast<int8_t>(choice);
+      }
     }
   }
 }

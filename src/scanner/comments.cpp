@@ -39,7 +39,10 @@ byte_ptr scan_piece(scanner& s, byte_ptr start, byte_ptr from, token_kind& kind)
     if (p >= limit) return fail(s, diagnostic::comment_too_long);
     unsigned char c = *p++;
     if (c == '\n') return end_piece_at_newline(s, p, kind);
-    if (brace && c == '}' && (!trail.on || is_well_formed_utf8(start, p - 1))) break;
+    if (brace && c == '}') {
+      if (!trail.on || is_well_formed_utf8(start, p - 1)) break;
+      s.closer_in_doubt = true;
+    }
     // The "*" must stand in this piece behind the opener: "(*)" stays open.
     if (!brace && c == ')' && p - 1 > from && p[-2] == '*') break;
     trail.step(c);
@@ -94,6 +97,7 @@ __attribute__((noinline)) byte_ptr end_comment_in_notes(scanner& s) {
 // comment open for the next call.
 byte_ptr scan_comment(scanner& s, byte_ptr start, byte_ptr from, token_kind& kind) {
   kind = s.newline_seen ? TOK_LEAD_COMMENT : TOK_COMMENT;
+  if (from != start) s.closer_in_doubt = false;  // the first piece, behind its opener
   byte_ptr end;
   if (s.comment_state == BRACE_COMMENT)
     end = scan_piece<true>(s, start, from, kind);
@@ -110,6 +114,7 @@ byte_ptr scan_comment(scanner& s, byte_ptr start, byte_ptr from, token_kind& kin
 byte_ptr scan_line_comment(scanner& s, byte_ptr start, token_kind& kind) {
   const byte_ptr limit = start + MAX_TOKEN_LEN;
   kind = s.newline_seen ? TOK_LEAD_COMMENT : TOK_COMMENT;
+  s.closer_in_doubt = false;
   for (byte_ptr p = start + 2;; ++p) {
     p = find_stop<false>(p, limit, '\n');
     if (p == s.input.end) return p;

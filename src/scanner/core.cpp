@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "scanner/scan.h"
+#include "scanner/symbols.h"
 
 namespace pakto {
 
@@ -51,21 +52,19 @@ token_kind end_of_input(scanner& s) {
 
 namespace {
 
-// A symbol of one character, or of two when `second` follows it.
-byte_ptr maybe_pair(byte_ptr start, char second) {
-  return start + 1 + (start[1] == second);
-}
-
-// The same, in Pascal mode only: the symbols of two characters that later
-// dialects added, which a line break must never split.
-byte_ptr maybe_pascal_pair(scanner& s, byte_ptr start, char second) {
-  return start + 1 + (start[1] == second && !s.options.modula_mode);
+// A symbol of one character, or of two when the table of two-character
+// symbols pairs it with the byte behind it in this mode.
+template <char first>
+byte_ptr scan_symbol(const scanner& s, byte_ptr start) {
+  static constexpr pair_seconds in_pascal = seconds_of(false, first);
+  static constexpr pair_seconds in_modula = seconds_of(true, first);
+  const unsigned char second = start[1];
+  return start + 1 + (s.options.modula_mode ? in_modula.has(second) : in_pascal.has(second));
 }
 
 // "#" in Pascal mode begins a character code when a digit or "$" follows.
 byte_ptr scan_hash(scanner& s, byte_ptr start, token_kind& kind) {
-  if (s.options.modula_mode || !(is_digit(start[1]) || start[1] == '$'))
-    return start + 1;
+  if (!begins_literal(s.options.modula_mode, '#', start[1])) return start + 1;
   kind = TOK_NUMBER;
   return scan_char_code(s, start);
 }
@@ -118,43 +117,12 @@ __attribute__((noinline)) bool quote_in_notes(scanner& s) {
   return true;
 }
 
-// "<=" in both modes; "<>" and "<<" in Pascal mode; "<*", which opens a
-// pragma, in Modula-2 mode.
-byte_ptr scan_less(scanner& s, byte_ptr start) {
-  char next = static_cast<char>(start[1]);
-  bool pair = next == '=' ||
-              (s.options.modula_mode ? next == '*' : next == '>' || next == '<');
-  return start + 1 + pair;
-}
-
-// ">=" in both modes; "><" and ">>" in Pascal mode.
-byte_ptr scan_greater(scanner& s, byte_ptr start) {
-  char next = static_cast<char>(start[1]);
-  return start + 1 +
-         (next == '=' || (!s.options.modula_mode && (next == '<' || next == '>')));
-}
-
-// "*=" and "**" in Pascal mode; "*>", which closes a pragma, in Modula-2
-// mode.
-byte_ptr scan_star(scanner& s, byte_ptr start) {
-  char next = static_cast<char>(start[1]);
-  return start + 1 +
-         (s.options.modula_mode ? next == '>' : next == '=' || next == '*');
-}
-
-// "." alone, ".." of a range, and in Pascal mode ".)", the bracket
-// alternative.
-byte_ptr scan_dot(scanner& s, byte_ptr start) {
-  char next = static_cast<char>(start[1]);
-  return start + 1 + (next == '.' || (next == ')' && !s.options.modula_mode));
-}
-
 // The "." right behind the word "end" (white space and comments may stand
 // between) ends the program's text: what follows may be notes that no
 // compiler reads.
 byte_ptr scan_dot_after_end(scanner& s, byte_ptr start, token_kind& kind) {
   s.after_end_word = false;
-  byte_ptr end = scan_dot(s, start);
+  byte_ptr end = scan_symbol<'.'>(s, start);
   if (end == start + 1) {
     kind = TOK_FINAL_DOT;
     s.in_notes = true;
@@ -166,14 +134,14 @@ byte_ptr scan_dot_after_end(scanner& s, byte_ptr start, token_kind& kind) {
 // the octal "&17"), "%" right before a digit a binary number ("%1010").
 // Elsewhere each is a symbol of its own.
 byte_ptr scan_ampersand(scanner& s, byte_ptr start, token_kind& kind) {
-  if (s.options.modula_mode || !has_class(start[1], CC_WORD)) return start + 1;
+  if (!begins_literal(s.options.modula_mode, '&', start[1])) return start + 1;
   kind = TOK_WORD;
   byte_ptr end = skip_word_bytes(start + 1);
   return end - start > MAX_TOKEN_LEN ? fail(s, diagnostic::string_too_long) : end;
 }
 
 byte_ptr scan_percent(scanner& s, byte_ptr start, token_kind& kind) {
-  if (s.options.modula_mode || !is_digit(start[1])) return start + 1;
+  if (!begins_literal(s.options.modula_mode, '%', start[1])) return start + 1;
   kind = TOK_NUMBER;
   byte_ptr end = skip_digits(start + 1);
   return end - start > MAX_TOKEN_LEN ? fail(s, diagnostic::number_too_long) : end;
@@ -182,19 +150,20 @@ byte_ptr scan_percent(scanner& s, byte_ptr start, token_kind& kind) {
 // "(" alone, "(*" that opens a comment, and in Pascal mode "(.", the
 // bracket alternative.
 byte_ptr scan_paren(scanner& s, byte_ptr start, token_kind& kind) {
-  if (start[1] == '*') {
+  if (opens_comment(s.options.modula_mode, '(', start[1])) {
     s.comment_state = PAREN_COMMENT;
     return scan_comment(s, start, start + 2, kind);
   }
-  if (start[1] == '.' && !s.options.modula_mode) return start + 2;
-  kind = TOK_LPAREN;
-  return start + 1;
+  byte_ptr end = scan_symbol<'('>(s, start);
+  if (end == start + 1) kind = TOK_LPAREN;
+  return end;
 }
 
 // "/" alone, and in Pascal mode "//" that begins a line comment and "/=".
 byte_ptr scan_slash(scanner& s, byte_ptr start, token_kind& kind) {
-  if (start[1] == '/' && !s.options.modula_mode) return scan_line_comment(s, start, kind);
-  return maybe_pascal_pair(s, start, '=');
+  if (opens_comment(s.options.modula_mode, '/', start[1]))
+    return scan_line_comment(s, start, kind);
+  return scan_symbol<'/'>(s, start);
 }
 
 // The token that begins at start: its kind, and the position behind it
@@ -231,18 +200,20 @@ byte_ptr dispatch(scanner& s, byte_ptr start, token_kind& kind) {
     case '#':
       return scan_hash(s, start, kind);
     case ':':
-      return maybe_pair(start, '=');
+      return scan_symbol<':'>(s, start);
     case '>':
-      return scan_greater(s, start);
+      return scan_symbol<'>'>(s, start);
     case '.':
-      return s.after_end_word ? scan_dot_after_end(s, start, kind) : scan_dot(s, start);
+      return s.after_end_word ? scan_dot_after_end(s, start, kind)
+                              : scan_symbol<'.'>(s, start);
     case '<':
-      return scan_less(s, start);
+      return scan_symbol<'<'>(s, start);
     case '+':
+      return scan_symbol<'+'>(s, start);
     case '-':
-      return maybe_pascal_pair(s, start, '=');
+      return scan_symbol<'-'>(s, start);
     case '*':
-      return scan_star(s, start);
+      return scan_symbol<'*'>(s, start);
     case '/':
       return scan_slash(s, start, kind);
     case '&':
@@ -386,6 +357,7 @@ void begin_stream(scanner& s) {
   s.ended_line = false;
   s.beyond_code = false;
   s.newline_seen = true;  // the first token of a stream begins a line
+  s.closer_in_doubt = false;
   s.error = {};
   byte_ptr p = s.input.pos;
   s.byte_order_mark = p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF;

@@ -125,6 +125,10 @@ struct scanner {
   // token ended its line. It stands for those facts, so that plain code
   // tests one flag a token.
   bool beyond_code = false;
+  // A "}" of the comment being read did not close it, as the second byte
+  // of a Shift-JIS character: a reader that knows no Shift-JIS ends the
+  // comment there. Cleared when the next comment opens.
+  bool closer_in_doubt = false;
   bool newline_seen = true;  // a newline was read since the last token
   uint32_t line_no = 1;      // input line being read, from 1
   scan_error error;          // set when next_token returns TOK_ERROR

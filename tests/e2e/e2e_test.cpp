@@ -2,6 +2,7 @@
 // input; standard output, standard error and the exit status byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ using pakto_e2e::run_pakto;
 const std::string USAGE =
     "Source compressor for Turbo-Pascal v0.01\x83\xC0"
     "2 by Quelbrin.\n"
-    "usage: pakto [-b -c -m -r# -t#] [file]...\n"
+    "usage: pakto [-b -c -s -m -r# -t#] [file]...\n"
     "\n"
     "flags: -b      Output blank line.\n"
     "       -c      Comment control.\n"
@@ -225,6 +226,77 @@ std::vector<e2e_case> cases() {
        "a:=(*$ directive *)1\n", "", 0},
       {"StripStillReportsAnOpenComment", {{"-s"}, "a { never closed"}, "",
        "pakto: EOF in comment at #1\n", 1},
+
+      // -s: a line comment is a whole comment, so the directive after it
+      // is decided by its own first bytes.
+      {"StripKeepsDirectivesAfterALineComment",
+       {{"-s"}, "// unit header\n{$mode objfpc}{$H+}\nunit u;\n"},
+       "{$mode objfpc}{$H+}unit u;\n", "", 0},
+      {"StripKeepsAnIncludeAfterALineCommentBehindCode",
+       {{"-s"}, "x := 1; // note\n{$I foo.inc}\ny := 2;\n"}, "x:=1;{$I foo.inc}y:=2;\n", "", 0},
+      {"StripKeepsAParenDirectiveTwoLinesOnWithB",
+       {{"-s", "-b"}, "// one\n\n(*$R+*) x\n"}, "\n(*$R+*)x\n", "", 0},
+      {"StripKeepsADirectiveTwoLinesOnWithC",
+       {{"-s", "-c"}, "x := 1; // note\n\n{$I foo.inc}\ny := 2;\n"},
+       "x:=1;\n{$I foo.inc}y:=2;\n", "", 0},
+      {"StripKeepsADirectiveAfterTwoLineCommentsAtRightLimit1",
+       {{"-s", "-r1"}, "x; // note\n// two\n{$R+} y"}, "x\n;\n{$R+}\ny\n", "", 0},
+      // -s keeps legal notices, wherever their word stands.
+      {"StripKeepsANoticeInABraceComment",
+       {{"-s"}, "{ Copyright 2026 A. Writer }\nprogram p; { note } begin end.\n"},
+       "{ Copyright 2026 A. Writer }program p;begin end.\n", "", 0},
+      {"StripKeepsANoticeOnALaterLineOfALongComment",
+       {{"-s"}, "(* line one\n   this file is under the MIT LICENSE\n   end *) x { gone } y\n"},
+       "(* line one\n   this file is under the MIT LICENSE\n   end *)x y\n", "", 0},
+      {"StripKeepsMarkedAndLicenceLineComments",
+       {{"-s", "-b", "-c"}, "x; //! keep me\ny // gone\n{! keep } a { drop } b // Licence: GPL\n c"},
+       "x;//! keep me\ny\n{! keep }a b// Licence: GPL\nc\n", "", 0},
+      {"StripDropsCommentsThatOnlyLookLikeNotices",
+       {{"-s"}, "a { copy right } b (* lice nse, li cence *) c { ! } d"},
+       "a b c d\n", "", 0},
+      // -s keeps a comment whose end is in doubt: a "}" taken for the
+      // second byte of a Shift-JIS character, here the CP437 "ü" (0x81)
+      // and the Shift-JIS pair 0x83 0x7D.
+      {"StripKeepsACodePageCommentWhole",
+       {{"-s"}, "y := 1; { stufe \x81}\ny := 2; { fin }\nwriteln(y)"},
+       "y:=1;{ stufe \x81}\ny := 2; { fin }writeln(y)\n", "", 0},
+      {"StripKeepsACodePageCommentWholeAtRightLimit1",
+       {{"-s", "-r1", "-b", "-c"}, "y := 1; { stufe \x81}\ny := 2; { fin }\nwriteln(y)"},
+       "y\n:=\n1\n;{ stufe \x81}\ny := 2; { fin }\nwriteln\n(\ny\n)\n", "", 0},
+      {"StripKeepsAShiftJisCommentWhole", {{"-s"}, "a { \x83\x7D } b { \x83\x40 } c"},
+       "a{ \x83\x7D }b c\n", "", 0},
+      // The line that the program's final "end." ended is printed, as any
+      // finished line is, when a diagnostic follows.
+      {"TheLineOfTheFinalEndIsPrintedBeforeADiagnostic",
+       {{}, "begin end. //" + std::string(1100, 'c') + "\n"}, "begin end.\n",
+       "pakto: Comment too long at #1\n", 1},
+      {"VersionOnAFullOutputIsReported", {{"--version"}, "", {}, {}, "", "/dev/full"}, "",
+       "pakto: can't write standard output\n", 1},
+      {"HelpOnAFullOutputIsReported", {{"--help"}, "", {}, {}, "", "/dev/full"}, "",
+       "pakto: can't write standard output\n", 1},
+
+      // Tokens that side by side would read as one get the blank two
+      // words get, in both modes, at every right limit.
+      {"GluedSymbolsKeepABlank",
+       {{}, "x < > y < = y > = y : = y . . y < < y > > y > < y + = y - = y * = y / = y "
+            "* * y ( . y . ) y ( * y"},
+       "x< >y< =y> =y: =y. .y< <y> >y> <y+ =y- =y* =y/ =y* *y( .y. )y( *y\n", "", 0},
+      {"GluedSymbolsAtRightLimit1",
+       {{"-r1"}, "x < > y : = y ( * y"}, "x\n<\n>\ny\n:\n=\ny\n(\n*\ny\n", "", 0},
+      {"GluedLiteralsKeepABlank",
+       {{}, "a := & b + % 1 + # 1 + # $1 + 1e + 2 + 1 . 5 + 1 .. 2 + $1E - 1 + b(.1.)"},
+       "a:=& b+% 1+# 1+# $1+1e +2+1 .5+1..2+$1E-1+b(.1.)\n", "", 0},
+      {"GluedModulaSymbolsKeepABlank",
+       {{"-m"}, "x : = y < = y > = y . . y < * y * > y ( * y 1. . y 1 . y 1E - 2 y < > z"},
+       "x: =y< =y> =y. .y< *y* >y( *y 1. .y 1 .y 1E -2 y<>z\n", "", 0},
+      {"GluedModulaSymbolsAtRightLimit1", {{"-m", "-r1"}, "x < * y 1. . z"},
+       "x\n<\n*\ny\n1.\n.\nz\n", "", 0},
+      {"SlashBeforeALineComment", {{}, "x := a / // c\n -b;"}, "x:=a/ // c\n-b;\n", "", 0},
+      {"SlashBeforeALineCommentWithCommentControl",
+       {{"-c", "-r1"}, "x := a / // c\n -b;"}, "x\n:=\na\n/\n// c\n-\nb\n;\n", "", 0},
+      {"ParenStarInSkippedCode",
+       {{}, "{$ifdef never}\nint ( * cmp)(void);\n{$endif}\nbegin end.\n"},
+       "{$ifdef never}int( *cmp)(void);{$endif}begin end.\n", "", 0},
 
       // Line ends of every kind.
       {"LoneCarriageReturnsEndLines", {{}, "begin\rfor i:=1 to 2 do\rwriteln(i)\r"},
@@ -451,6 +523,27 @@ TEST(CompositeStrings, StayWholeAtEveryRightLimit) {
     ASSERT_EQ(got.status, 0);
     for (const char* part : parts)
       EXPECT_NE(got.out.find(part), std::string::npos) << part << " at -r" << limit;
+  }
+}
+
+// Under -s the pieces of a comment are held until the comment ends; one
+// that comes to more than 65536 bytes is kept whole, held pieces and rest.
+TEST(StripComments, CommentsHeldOverTheLimitAreKept) {
+  auto comment_of = [](std::size_t bytes) {
+    std::string text = "{";
+    while (text.size() + 1 < bytes) {
+      std::size_t line = std::min<std::size_t>(bytes - 1 - text.size(), 60);
+      text += std::string(line - 1, 'c') + "\n";
+    }
+    return text + "}";
+  };
+  for (std::size_t bytes : {std::size_t{65536}, std::size_t{65537}}) {
+    SCOPED_TRACE(bytes);
+    const std::string comment = comment_of(bytes);
+    ASSERT_EQ(comment.size(), bytes);
+    outcome got = run_pakto({{"-s"}, "a := 1; " + comment + " b := 2;"});
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.out, bytes > 65536 ? "a:=1;" + comment + "b:=2;\n" : "a:=1;b:=2;\n");
   }
 }
 

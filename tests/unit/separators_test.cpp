@@ -24,8 +24,9 @@ std::string decide(const std::string& input, flags f = {}) {
   std::string shown;
   for (token_kind kind; (kind = next_token(*scan)) != TOK_EOF;) {
     token_class cls = token_class_of(kind, scan->text, scan->len);
-    int choice = policy.choice(prev, cls);
-    EXPECT_EQ(choice, separator_before(options, prev, cls));
+    EXPECT_EQ(policy.choice(prev, cls), separator_before(options, prev, cls));
+    int choice = policy.separator(prev, cls, static_cast<unsigned char>(scan->text[0]),
+                                  scan->len);
     if (!shown.empty()) shown += ' ';
     if (choice == JOIN_END_LINE)
       shown += "| ";
@@ -117,6 +118,28 @@ TEST(Separators, TheFinalDotEndsTheLine) {
 TEST(Separators, LineCommentsEndTheirLine) {
   EXPECT_EQ(decide("x // a\n; y"), "x 8 // a~ - ; 9 y");
   EXPECT_EQ(decide("x;\n// a\ny", {false, false, true}), "x 1 ; | // a~ - y");
+}
+
+// Tokens that would read as another token side by side get the required
+// blank where the table chose a separator that prints nothing, or nothing.
+TEST(Separators, NeighboursThatWouldReadAsOneGetTheRequiredBlank) {
+  EXPECT_EQ(decide("a < > b : = c . . d ( * e"),
+            "a 8 < 10 > 8 b 8 : 10 = 8 c 8 . 10 . 8 d 8 ( 10 * 8 e");
+  EXPECT_EQ(decide("x := a / // c\n-b"), "x 8 := 8 a 8 / 10 // c~ - - 8 b");
+  EXPECT_EQ(decide("x := a / // c\n-b", {false, false, true}),
+            "x 8 := 8 a 8 / 10 // c~ - - 8 b");
+  EXPECT_EQ(decide("& x % 1 # 2 # $1 1e + 2 1 . 5"),
+            "& 10 x 8 % 10 1 8 # 10 2 8 # 10 $1 10 1e 10 + 8 2 10 1 10 . 8 5");
+  // A quote alone (in the notes behind the program) would double a literal.
+  EXPECT_EQ(decide("end. 'a' ' b"), "end 8 . | 'a' 10 ' 8 b");
+  // In Modula-2 the pragma brackets pair up, and "1." is a real; "<" ">"
+  // read as the two tokens they are.
+  EXPECT_EQ(decide("< * > * > 1 . x 1. .. y", {true}),
+            "< 10 * 10 > 8 * 10 > 8 1 10 . 8 x 10 1. 10 .. 8 y");
+  EXPECT_EQ(decide("IF a <> b THEN", {true}), "IF 10 a 8 < - > 8 b 10 THEN");
+  // What reads the same stays as it was: "1" "..", "(." "1" ".)", "$1E" "-".
+  EXPECT_EQ(decide("a[1..2] b(.1.) $1E - 1 x-y"),
+            "a 8 [ 8 1 8 .. 8 2 8 ] 8 b 8 (. 8 1 8 .) 8 $1E 8 - 8 1 10 x 8 - 8 y");
 }
 
 TEST(Separators, WordLikeNeighboursAlwaysGetTheRequiredBlank) {
