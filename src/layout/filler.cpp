@@ -11,9 +11,6 @@ namespace {
 
 constexpr int NO_TAB = LINE_CAPACITY;
 
-// White space at the end of a line, which a printed line never keeps.
-bool is_trailing_white(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 // The blanks a separator prints; its code is never negative.
 int blanks_of(int16_t code) {
   return static_cast<int>(static_cast<unsigned>(code) / 10u);
@@ -49,9 +46,10 @@ void fill_blanks(char* to, int count) {
     std::memset(to, ' ', static_cast<std::size_t>(count));
 }
 
-// The same as print_runs, for a line too wide for the output block, which
-// only tabs can make: a line with a separator in it is never wider than the
-// right limit allows, so in practice this prints text alone.
+// The same as print_runs, for a line too wide for the output block: one
+// whose tabs make it that wide, or the rest of a line written out as it
+// grew. A line with a separator in it is never wider than the right limit
+// allows, so in practice this prints text alone.
 template <typename blanks_rule>
 void print_runs_slowly(layout& lay, int n, int count, blanks_rule& blanks) {
   static const char sixteen_blanks[] = "                ";
@@ -71,10 +69,12 @@ void print_runs_slowly(layout& lay, int n, int count, blanks_rule& blanks) {
 // separators and `width` columns wide: text as itself, each separator as
 // the blanks the rule gives its code, asked from left to right; then a
 // newline. The line goes straight into the output block: it prints at most
-// n + width bytes, since every blank is a column.
+// n + width bytes, since every blank is a column (a saturated width is still
+// far more than the blanks a line can hold). The sum is taken in size_t, so
+// that no width makes it wrap.
 template <typename blanks_rule>
 void print_runs(layout& lay, int n, int count, int width, blanks_rule blanks) {
-  std::size_t size = static_cast<std::size_t>(n + width + 1);
+  std::size_t size = static_cast<std::size_t>(n) + static_cast<std::size_t>(width) + 1;
   char* out = reserve_output(lay.out, size + COPY_SLACK + 8);
   if (out == nullptr) {
     print_runs_slowly(lay, n, count, blanks);
@@ -111,15 +111,24 @@ void print_justified_line(layout& lay, int n, int count, int width,
              [&](int16_t code) { return justified_blanks(plan, code, met); });
 }
 
+// Takes off the separators that end the first n positions, `count` of them
+// separators and `width` columns wide: a printed line never ends in blanks
+// of the layout's own. Token text is never trimmed, white space at its end
+// included, since it passes byte for byte: a comment line printed whole
+// keeps the blanks and tabs it ends in.
+void drop_trailing_separators(const layout& lay, int& n, int& count, int& width) {
+  while (count > 0 && lay.separators[count - 1] == n - 1) {
+    --count;
+    --n;
+    width -= blanks_of(lay.separator_codes[count]);  // no tab stands behind it
+  }
+}
+
 // Prints the first n positions, holding `count` separators and `width`
 // columns wide, as a broken line: trimmed, justified when narrower than the
 // limit, and printed in the direction's turn.
 void output_broken_line(layout& lay, int n, int count, int width) {
-  if (n > 0 && is_trailing_white(lay.line_buf[n - 1])) {
-    while (n > 0 && is_trailing_white(lay.line_buf[n - 1])) --n;
-    while (count > 0 && lay.separators[count - 1] >= n) --count;
-    width = measure(open_line(lay, n, count), lay.options.tab_stop);
-  }
+  drop_trailing_separators(lay, n, count, width);
   bool from_right = lay.pad_from_right;
   lay.pad_from_right = !lay.pad_from_right;
   const int limit = lay.options.right_limit;
@@ -197,23 +206,16 @@ __attribute__((noinline)) void break_line(layout& lay) {
   while (lay.line_col >= lay.options.right_limit) break_once(lay);
 }
 
-// Writes out the open line, which holds no separator, but for the white
-// space at its end, which a printed line may not keep; the line stays open,
-// as wide as it was.
+// Writes out the open line, which holds no separator, whole: token text is
+// never trimmed, so nothing at its end need be held back. The line stays
+// open and as wide as it was, its width saturated: this is where a line of
+// glued tokens can grow without bound.
 void write_out_open_text(layout& lay) {
-  int keep_from = lay.line_len;
-  while (keep_from > 0 && is_trailing_white(lay.line_buf[keep_from - 1])) --keep_from;
-  write_output(lay.out, lay.line_buf, static_cast<std::size_t>(keep_from));
-  int kept = lay.line_len - keep_from;
-  std::memmove(lay.line_buf, lay.line_buf + keep_from, static_cast<std::size_t>(kept));
-  lay.line_len = kept;
+  write_output(lay.out, lay.line_buf, static_cast<std::size_t>(lay.line_len));
+  lay.line_len = 0;
+  lay.line_col = std::min(lay.line_col, WIDE_LINE);
   lay.first_tab = NO_TAB;
   lay.last_tab = -1;
-  for (int i = 0; i < kept; ++i) {
-    if (lay.line_buf[i] != '\t') continue;
-    lay.first_tab = std::min(lay.first_tab, i);
-    lay.last_tab = i;
-  }
   lay.streamed = true;
 }
 
@@ -224,11 +226,16 @@ void write_out_open_text(layout& lay) {
 // line then breaks it at its latest separator and prints the rest, which
 // holds no separator, whole and unjustified. So the line is broken there
 // now, and a rest that still leaves no room is written out as it grows:
-// the output is that of a line without bounds, in bounded memory.
-void make_room(layout& lay, int len) {
-  if (lay.line_len + len <= LINE_CAPACITY) return;
+// the output is that of a line without bounds, in bounded memory. Kept out
+// of line: it runs once in thousands of tokens, and inlined it would crowd
+// the formatting loop that calls make_room once a token.
+__attribute__((noinline)) void make_room_slowly(layout& lay, int len) {
   if (lay.separator_count > 0) break_once(lay);
   if (lay.line_len + len > LINE_CAPACITY) write_out_open_text(lay);
+}
+
+void make_room(layout& lay, int len) {
+  if (lay.line_len + len > LINE_CAPACITY) make_room_slowly(lay, len);
 }
 
 void put_separator(layout& lay, int16_t code) {
@@ -269,16 +276,19 @@ void append_text(layout& lay, const char* text, int len) {
   }
   const int tab_stop = lay.options.tab_stop;
   lay.first_tab = std::min(lay.first_tab, lay.line_len + static_cast<int>(tab - text));
-  // From tab to tab: the bytes between are one column each.
+  // From tab to tab: the bytes between are one column each. Tabs often
+  // stand side by side (indentation), and the next one is then not searched.
   const char* end = text + len;
   do {
     int run = static_cast<int>(tab - text);
-    lay.line_col = ((lay.line_col + run) / tab_stop + 1) * tab_stop;
+    lay.line_col = width_after_tab(lay.line_col + run, tab_stop);
     lay.line_len += run;
     lay.last_tab = lay.line_len++;
     text = tab + 1;
-    tab = static_cast<const char*>(
-        std::memchr(text, '\t', static_cast<std::size_t>(end - text)));
+    tab = text < end && *text == '\t'
+              ? text
+              : static_cast<const char*>(
+                    std::memchr(text, '\t', static_cast<std::size_t>(end - text)));
   } while (tab != nullptr);
   lay.line_len += static_cast<int>(end - text);
   lay.line_col += static_cast<int>(end - text);
@@ -326,11 +336,7 @@ void abandon_line(layout& lay) {
 
 void end_line(layout& lay) {
   put_separator(lay, SP_END);
-  if (lay.line_len > 0 && is_trailing_white(lay.line_buf[lay.line_len - 1])) {
-    --lay.line_len;
-    if (lay.separator_count > 0 && lay.separators[lay.separator_count - 1] == lay.line_len)
-      --lay.separator_count;
-  }
+  drop_trailing_separators(lay, lay.line_len, lay.separator_count, lay.line_col);
   if (lay.line_len > 0) print_line(lay, lay.line_len, lay.separator_count, lay.line_col);
   reset_line(lay);
 }

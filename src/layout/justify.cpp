@@ -26,7 +26,9 @@ struct band {
 // up to the first tab behind it. That tab swallows the move, unless the
 // column before it reaches a tab stop: then the tab moves a whole tab stop,
 // and so does everything behind it, later tabs included. With no tab behind
-// the separator, the line grows by one column.
+// the separator, the line grows by one column. No width here can overflow:
+// the line is narrower than the target when it comes, every column of its
+// tab map is less than its width, and no widening takes it past the target.
 struct justified_line {
   const line_view& line;
   int target;
@@ -47,7 +49,7 @@ void map_tabs(justified_line& j) {
     } else if (line.bytes[i] == '\t') {
       tabs.tab_positions[tabs.tab_count] = i;
       tabs.column_before_tab[tabs.tab_count++] = width;
-      width = (width / j.tab_stop + 1) * j.tab_stop;
+      width = width_after_tab(width, j.tab_stop);
     } else {
       ++width;
     }

@@ -66,7 +66,13 @@ struct layout {
 
   char line_buf[LINE_CAPACITY + COPY_SLACK];
   int line_len = 0;
-  int line_col = 0;  // display width of the open line
+  // Display width of the open line. It saturates where it can grow
+  // without bound: at a tab, and when the line is written out as it grows.
+  // Plain text adds its bytes untested: the line holds at most
+  // LINE_CAPACITY of them between two of those points, so the width never
+  // passes WIDE_LINE + LINE_CAPACITY, and the common path pays no test a
+  // token.
+  int line_col = 0;
   int separators[LINE_CAPACITY];
   int16_t separator_codes[LINE_CAPACITY];
   int separator_count = 0;
@@ -103,9 +109,23 @@ void end_line(layout& lay);
 // that the output holds whole lines only.
 void abandon_line(layout& lay);
 
-// The width rule: the display width of a line. A tab moves to the next
-// multiple of tab_stop; any other text byte is one column; a separator is
-// code / 10 columns.
+// Widths saturate at WIDE_LINE columns. A line that wide is too wide for
+// any right limit and prints as a line without bounds would, so its exact
+// width is never needed: only that it is too wide. Saturating keeps every
+// count of columns inside int however many tabs or glued tokens a line
+// holds, and taking a few thousand columns off a saturated width (a
+// separator's blanks, a line's bytes) still leaves it far too wide.
+constexpr int WIDE_LINE = 1 << 30;
+
+// The width after a tab at `width`: the next multiple of tab_stop. A width
+// that plain text has carried past WIDE_LINE (see line_col) saturates too.
+inline int width_after_tab(int width, int tab_stop) {
+  return width < WIDE_LINE - tab_stop ? (width / tab_stop + 1) * tab_stop : WIDE_LINE;
+}
+
+// The width rule: the display width of a line, saturated. A tab moves to
+// the next multiple of tab_stop; any other text byte is one column; a
+// separator is code / 10 columns.
 int measure(const line_view& line, int tab_stop);
 
 // Justification widens the separators of a broken line one blank at a time,

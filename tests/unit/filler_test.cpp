@@ -2,6 +2,8 @@
 // what is trimmed, when empty lines print, and how the direction flips.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "layout/layout.h"
 #include "test_support.h"
 
@@ -150,6 +152,84 @@ TEST(Filler, GluedRunLongerThanTheLineIsNeverSplit) {
   std::string first = part + run.substr(part.size());
   EXPECT_EQ(lay_out(after_code, 78),
             "a" + std::string(75, ' ') + ":=\n" + first + "\n;b\n");
+}
+
+// A stream, the right limit and tab stop it is laid out at, and the lines
+// it must print.
+struct layout_case {
+  const char* name;
+  token_stream stream;
+  int right_limit;
+  int tab_stop;
+  std::string expected;  // lines as lines() shows them
+};
+
+void check_layouts(const std::vector<layout_case>& cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(lines(lay_out(c.stream, c.right_limit, c.tab_stop)), c.expected);
+  }
+}
+
+// `first` and `pieces` tokens of 1000 bytes glued to it, longer than the
+// open line can hold; every piece begins with `lead`. `run` is set to the
+// text of them all.
+token_stream glued_run(const std::string& first, int pieces, const std::string& lead,
+                       std::string& run) {
+  token_stream s = {{NO_SEPARATOR, first}};
+  run = first;
+  for (int i = 0; i < pieces; ++i) {
+    std::string piece = lead + std::string(1000 - lead.size(), 'q');
+    s.push_back({NO_SEPARATOR, piece});
+    run += piece;
+  }
+  return s;
+}
+
+// Trimming takes off the separators that end a line, and nothing else:
+// token text passes byte for byte, white space at its end included, since
+// a comment line may end in blanks and tabs.
+TEST(Filler, TrimTakesOffSeparatorsAndKeepsTokenText) {
+  std::string run;
+  token_stream glued = glued_run("x", 5, "", run);
+  glued.push_back({NO_SEPARATOR, " \t "});
+  check_layouts({
+      {"comment line printed whole by a break", {{NO_SEPARATOR, "x"}, {1, ";"},
+       {9, "{ abc \n"}, {NO_SEPARATOR, "  def }"}}, 1, 8, "x|;|{ abc |  def }|"},
+      {"comment line ending in a tab", {{NO_SEPARATOR, "{ abcdef \t \n"},
+       {NO_SEPARATOR, "}"}}, 5, 8, "{ abcdef \t |}|"},
+      {"comment open at the end, behind a break", {{NO_SEPARATOR, "x"},
+       {8, "{ note  "}}, 5, 8, "x|{ note  |"},
+      {"text before the separator a break falls on",
+       {{NO_SEPARATOR, "ab  "}, {10, std::string(20, 'c')}}, 10, 8,
+       "ab  |" + std::string(20, 'c') + "|"},
+      {"glued run written out as it grows", glued, 78, 8, run + " \t |"},
+      // Two separators side by side: the break falls on the second, and the
+      // first, now at the end of the broken line, takes no blanks of the
+      // justification: "ab cd" has 3 columns to gain.
+      {"separator ending a broken line", {{NO_SEPARATOR, "ab"}, {10, "cd"},
+       {10, ""}, {10, "efghijkl"}}, 8, 8, "ab    cd|efghijkl|"},
+  });
+}
+
+// A line wider than a signed count of columns can hold is simply too wide:
+// it prints whole, and the next separator still breaks it. Tab stops of 2^30
+// columns and more cross 2^31 columns in two tabs.
+TEST(Filler, LineWiderThanAnyCountOfColumnsIsStillTooWide) {
+  const std::string tabs = "{\t\t\t}";
+  std::string run;
+  token_stream streamed = glued_run("x", 5, "\t", run);
+  streamed.push_back({1, ";"});
+  check_layouts({
+      {"tabs at the start", {{NO_SEPARATOR, tabs}, {1, ";"}}, 78, 1 << 30,
+       tabs + "|;|"},
+      {"tabs at the widest tab stop", {{NO_SEPARATOR, tabs}, {1, ";"}}, 78, INT_MAX,
+       tabs + "|;|"},
+      {"tabs in the rest of a break", {{NO_SEPARATOR, "a"}, {8, tabs}, {1, ";"}}, 78,
+       1 << 30, "a|" + tabs + "|;|"},
+      {"tabs in a glued run written out as it grows", streamed, 78, 1 << 30,
+       run + "|;|"},
+  });
 }
 
 }  // namespace
