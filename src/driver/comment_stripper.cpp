@@ -83,23 +83,31 @@ comment_stripper::verdict comment_stripper::take(const scanner& s, token_kind ki
   const bool goes_on = s.comment_state != NO_COMMENT;
   if (!inside) {
     inside = goes_on;
-    keeping = is_directive(text, len) || is_marked(text, len) || s.closer_in_doubt ||
-              holds_notice(text, len);
+    brace = text[0] == '{';
+    keeping = is_directive(text, len) || is_marked(text, len) ||
+              in_doubt(s, text + 1, len - 1) || holds_notice(text, len);
     if (keeping || !goes_on) return keeping ? verdict::pass : verdict::drop;
     first_kind = kind;
     held_len = 0;
-    return hold(s, text, len, goes_on);
+    return hold(text, len, goes_on, false);
   }
   inside = goes_on;
   if (keeping) return verdict::pass;
-  return hold(s, text, len, goes_on);
+  return hold(text, len, goes_on, in_doubt(s, text, len) || holds_notice(text, len));
 }
 
-comment_stripper::verdict comment_stripper::hold(const scanner& s, const char* text, int len,
-                                                 bool goes_on) {
+// Whether the comment's end is in doubt, from the scanner's word on its
+// closer and the piece's text behind any opener.
+bool comment_stripper::in_doubt(const scanner& s, const char* text, int len) const {
+  return s.closer_in_doubt ||
+         (brace && std::memchr(text, '{', static_cast<std::size_t>(len)) != nullptr);
+}
+
+comment_stripper::verdict comment_stripper::hold(const char* text, int len, bool goes_on,
+                                                 bool stays) {
   std::memcpy(held + held_len, text, static_cast<std::size_t>(len));
   held_len += len;
-  if (s.closer_in_doubt || held_len > HOLD_LIMIT || holds_notice(text, len)) {
+  if (stays || held_len > HOLD_LIMIT) {
     keeping = goes_on;
     return verdict::release;
   }

@@ -6,8 +6,10 @@
 //     "(*!", "//!"): a licence may require the notice to travel with the code;
 //   - a comment whose end is in doubt: a "}" in it that the scanner took for
 //     the second byte of a Shift-JIS character, which a compiler that knows
-//     no Shift-JIS takes for the closer; kept whole, the text reads as the
-//     same program either way.
+//     no Shift-JIS takes for the closer; or a "{" in a brace comment, which
+//     opens a nested comment in Free Pascal's own modes, so that the comment
+//     ends only at a later "}". Kept whole, the text reads as the same
+//     program either way.
 // Every other comment goes as white space would. A line comment is a whole
 // comment: the comment after it is decided by its own first bytes.
 //
@@ -53,12 +55,15 @@ struct comment_stripper {
 
   bool inside = false;   // the last piece left its comment open
   bool keeping = false;  // ...and the comment stays
+  bool brace = false;    // ...and it is a brace comment
   token_kind first_kind = TOK_COMMENT_OPEN;
   int held_len = 0;      // bytes held, every piece but the last ending in a newline
   char held[HOLD_LIMIT + MAX_TOKEN_LEN];
 
  private:
-  verdict hold(const scanner& s, const char* text, int len, bool goes_on);
+  // Holds the piece; `stays`: the comment is known to stay.
+  verdict hold(const char* text, int len, bool goes_on, bool stays);
+  bool in_doubt(const scanner& s, const char* text, int len) const;
 };
 
 template <typename piece_sink>

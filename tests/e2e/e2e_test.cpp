@@ -263,6 +263,11 @@ std::vector<e2e_case> cases() {
       {"StripKeepsACodePageCommentWholeAtRightLimit1",
        {{"-s", "-r1", "-b", "-c"}, "y := 1; { stufe \x81}\ny := 2; { fin }\nwriteln(y)"},
        "y\n:=\n1\n;{ stufe \x81}\ny := 2; { fin }\nwriteln\n(\ny\n)\n", "", 0},
+      // A "{" inside a brace comment opens a nested one in Free Pascal's
+      // own modes, where the comment ends at a later "}": kept whole.
+      {"StripKeepsABraceCommentWithABraceInside",
+       {{"-s"}, "a { outer { inner } still } b { plain } c (* { *) d"},
+       "a{ outer { inner }still}b c d\n", "", 0},
       {"StripKeepsAShiftJisCommentWhole", {{"-s"}, "a { \x83\x7D } b { \x83\x40 } c"},
        "a{ \x83\x7D }b c\n", "", 0},
       // The line that the program's final "end." ended is printed, as any

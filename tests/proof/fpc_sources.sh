@@ -15,7 +15,8 @@
 # of those that compile both times give the same object file, and the
 # names of the files that compile only before, or differ, or that pakto
 # refuses although they compile, with the compiler's or pakto's first
-# error. JOBS compilations run at once (default: nproc).
+# error. JOBS compilations run at once (default: nproc). PAKTO_OPTIONS in
+# the environment are given to pakto (say "-s -r20"; default: none).
 #
 # Exit status: 0 when every file that compiles before compiles after to
 # the same object, 1 otherwise, 2 on a usage error, 77 without fpc.
@@ -58,7 +59,8 @@ check() {
     name=$(basename "$file")
     mkdir -p "$work/$n/before" "$work/$n/after"
     cp "$file" "$work/$n/before/$name"
-    "$pakto" <"$file" >"$work/$n/after/$name" 2>"$work/$n/pakto.err" || sides=(before)
+    # shellcheck disable=SC2086  # the options are words, split on purpose
+    "$pakto" $pakto_options <"$file" >"$work/$n/after/$name" 2>"$work/$n/pakto.err" || sides=(before)
     local side object_before="" object_after=""
     for side in "${sides[@]}"; do
         (cd "$work/$n/$side" &&
@@ -86,7 +88,8 @@ check() {
     rm -rf "${work:?}/$n"
 }
 export -f check
-export pakto work
+pakto_options=${PAKTO_OPTIONS:-}
+export pakto work pakto_options
 
 find "$root" -type f \( -name '*.pp' -o -name '*.pas' \) | sort | awk '{ print NR "\t" $0 }' |
     xargs -P "$jobs" -d '\n' -n 1 bash -c 'IFS=$(printf "\t") read -r n f <<<"$1"; check "$n" "$f"' _ \
@@ -100,7 +103,7 @@ rejected=$(count rejected)
 before=$((same + differ + lost + refused))
 after=$((same + differ + gained))
 
-echo "Free Pascal sources under $root: $total files"
+echo "Free Pascal sources under $root: $total files, pakto ${pakto_options:-without options}"
 echo "  compile before compaction: $before"
 echo "  compile after compaction:  $after"
 echo "  same object file:          $same"

@@ -15,6 +15,9 @@
 #   Modula-2:     gm2 -fpim -fno-soft-check-all -g0 -c, linked with
 #                 gm2 -fpim -flibs=pim,iso -fonlylink
 #
+# The include files of the programs, every *.inc in PROGRAMS_DIR, are
+# copied as they are beside both copies of a program ({$I name.inc}).
+#
 # A program may name its own dialect flags in its first line, a comment
 # of the form
 #
@@ -207,8 +210,14 @@ keep() {
 set +f
 shopt -s nullglob
 programs=("$PROGS"/*.pas "$PROGS"/*.mod)
+includes=("$PROGS"/*.inc)
 shopt -u nullglob
 set -f
+
+# copy_includes DIR: the include files beside a program to be compiled
+copy_includes() {
+    [ ${#includes[@]} -eq 0 ] || cp "${includes[@]}" "$1/"
+}
 if [ ${#programs[@]} -eq 0 ]; then
     echo "prove.sh: no *.pas or *.mod program in $PROGS" >&2
     exit 2
@@ -253,6 +262,7 @@ for prog in "${programs[@]}"; do
     orig="$WORK/$n/orig"
     mkdir -p "$orig"
     cp "$prog" "$orig/$file"
+    copy_includes "$orig"
     orig_ok=1
     if build "$lang" "$orig" "$base" "${dialect[@]}"; then
         execute "$orig" "$base"
@@ -274,6 +284,7 @@ for prog in "${programs[@]}"; do
         fi
         case_dir="$WORK/$n/$k"
         mkdir -p "$case_dir"
+        copy_includes "$case_dir"
         # shellcheck disable=SC2086  # option words are split on purpose
         timeout 60 "$PAKTO" $args <"$prog" >"$case_dir/$file" 2>"$case_dir/pakto.err"
         status=$?

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Round trip: every program compacted under every option set must scan back
 # to the same token sequence as the original (under -s, the original's
-# without the comments that are no compiler directives); the lines of an
-# assembler block, squeezed, come back line for line.
+# without the comments that -s drops, as pakto_tokens -s decides them); the
+# lines of an assembler block, squeezed, come back line for line.
 # usage: roundtrip.sh PAKTO PAKTO_TOKENS SOURCE...
 set -u
 pakto=$1 tokens=$2
