@@ -39,41 +39,60 @@ bool notice_around(const char* text, int len, int at) {
   return word_at(text, len, at - 2, "licence", 7) || word_at(text, len, at - 2, "license", 7);
 }
 
+#ifndef __SSE2__
 bool is_telltale(const char* p) {
   char a = static_cast<char>(p[0] | 0x20), b = static_cast<char>(p[1] | 0x20),
        c = static_cast<char>(p[2] | 0x20);
   return (a == 'y' && b == 'r' && c == 'i') || (a == 'c' && b == 'e' && c == 'n');
 }
-
-#ifdef __SSE2__
-// Where in the 16 bytes from p three letters of `telltale` begin, in any case.
-unsigned telltale_mask(const char* p, const char* telltale) {
-  const __m128i lower = _mm_set1_epi8(0x20);
-  unsigned mask = 0xFFFF;
-  for (int i = 0; i < 3; ++i) {
-    __m128i v = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), lower);
-    mask &= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(telltale[i]))));
-  }
-  return mask;
-}
 #endif
 
 }  // namespace
 
-bool holds_notice(const char* text, int len) {
-  int at = 0;
+// The text lies in the scanner's input window, which may be read sixteen
+// bytes and more behind any token: the last step reads past the text's end
+// and keeps only the places inside it.
+piece_facts read_piece(const char* text, int len) {
+  piece_facts facts;
 #ifdef __SSE2__
-  // Sixteen places a step: the telltale letters are rare, so a comment is
-  // passed over in a few instructions a byte.
-  for (; at + 18 <= len; at += 16) {
-    unsigned places = telltale_mask(text + at, "yri") | telltale_mask(text + at, "cen");
-    for (; places != 0; places &= places - 1)
-      if (notice_around(text, len, at + __builtin_ctz(places))) return true;
+  // Sixteen places a step, in one pass: the telltale letters are rare, so
+  // a comment is passed over in about one instruction a byte.
+  const __m128i lower = _mm_set1_epi8(0x20);
+  unsigned braces = 0;
+  for (int at = 0; at < len; at += 16) {
+    const char* p = text + at;
+    const unsigned inside = len - at >= 16 ? 0xFFFFu : (1u << (len - at)) - 1;
+    __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i v1 = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)), lower);
+    __m128i v2 = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2)), lower);
+    braces |= inside & static_cast<unsigned>(
+                           _mm_movemask_epi8(_mm_cmpeq_epi8(v0, _mm_set1_epi8('{'))));
+    v0 = _mm_or_si128(v0, lower);
+    __m128i yri = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(v0, _mm_set1_epi8('y')),
+                                              _mm_cmpeq_epi8(v1, _mm_set1_epi8('r'))),
+                                _mm_cmpeq_epi8(v2, _mm_set1_epi8('i')));
+    __m128i cen = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(v0, _mm_set1_epi8('c')),
+                                              _mm_cmpeq_epi8(v1, _mm_set1_epi8('e'))),
+                                _mm_cmpeq_epi8(v2, _mm_set1_epi8('n')));
+    unsigned places = inside & static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(yri, cen)));
+    for (; places != 0; places &= places - 1) {
+      if (notice_around(text, len, at + __builtin_ctz(places))) {
+        facts.notice = true;
+        return facts;
+      }
+    }
+  }
+  facts.brace = braces != 0;
+#else
+  for (int at = 0; at < len; ++at) {
+    facts.brace = facts.brace || text[at] == '{';
+    if (at + 3 <= len && is_telltale(text + at) && notice_around(text, len, at)) {
+      facts.notice = true;
+      break;
+    }
   }
 #endif
-  for (; at + 3 <= len; ++at)
-    if (is_telltale(text + at) && notice_around(text, len, at)) return true;
-  return false;
+  return facts;
 }
 
 comment_stripper::verdict comment_stripper::take(const scanner& s, token_kind kind,
@@ -85,7 +104,7 @@ comment_stripper::verdict comment_stripper::take(const scanner& s, token_kind ki
     inside = goes_on;
     brace = text[0] == '{';
     keeping = is_directive(text, len) || is_marked(text, len) ||
-              in_doubt(s, text + 1, len - 1) || holds_notice(text, len);
+              stays(s, read_piece(text + 1, len - 1));
     if (keeping || !goes_on) return keeping ? verdict::pass : verdict::drop;
     first_kind = kind;
     held_len = 0;
@@ -93,14 +112,14 @@ comment_stripper::verdict comment_stripper::take(const scanner& s, token_kind ki
   }
   inside = goes_on;
   if (keeping) return verdict::pass;
-  return hold(text, len, goes_on, in_doubt(s, text, len) || holds_notice(text, len));
+  return hold(text, len, goes_on, stays(s, read_piece(text, len)));
 }
 
-// Whether the comment's end is in doubt, from the scanner's word on its
-// closer and the piece's text behind any opener.
-bool comment_stripper::in_doubt(const scanner& s, const char* text, int len) const {
-  return s.closer_in_doubt ||
-         (brace && std::memchr(text, '{', static_cast<std::size_t>(len)) != nullptr);
+// Whether what is known of the comment so far makes it stay: a notice, or
+// an end in doubt, by the scanner's word on its closer or by a brace in a
+// brace comment.
+bool comment_stripper::stays(const scanner& s, piece_facts facts) const {
+  return facts.notice || s.closer_in_doubt || (brace && facts.brace);
 }
 
 comment_stripper::verdict comment_stripper::hold(const char* text, int len, bool goes_on,

@@ -27,8 +27,14 @@ namespace pakto {
 
 constexpr int HOLD_LIMIT = 65536;
 
-// Whether a comment's text holds a word of a legal notice.
-bool holds_notice(const char* text, int len);
+// What the stripper looks for in the text of a piece: a word of a legal
+// notice, and a "{". The text may be read 18 bytes behind its end, as a
+// token's text in the scanner's input window may.
+struct piece_facts {
+  bool notice = false;
+  bool brace = false;  // not told once a notice is found
+};
+piece_facts read_piece(const char* text, int len);
 
 struct comment_stripper {
   enum class verdict : uint8_t {
@@ -63,7 +69,7 @@ struct comment_stripper {
  private:
   // Holds the piece; `stays`: the comment is known to stay.
   verdict hold(const char* text, int len, bool goes_on, bool stays);
-  bool in_doubt(const scanner& s, const char* text, int len) const;
+  bool stays(const scanner& s, piece_facts facts) const;
 };
 
 template <typename piece_sink>

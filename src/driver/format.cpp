@@ -4,11 +4,19 @@ namespace pakto {
 
 namespace {
 
-void place_separator(layout& lay, int choice) {
-  if (choice == JOIN_END_LINE)
+// What goes before a token, by the policy's entry for it: separator codes,
+// by far the most common, first.
+__attribute__((always_inline)) inline void place_separator(const formatter& f, layout& lay,
+                                                          int entry, token_lookbehind prev,
+                                                          const char* text, int len) {
+  if (entry >= 0) {
+    emit_separator(lay, static_cast<int16_t>(entry));
+  } else if (entry == JOIN_END_LINE) {
     end_line(lay);
-  else if (choice != JOIN_NOTHING)
-    emit_separator(lay, static_cast<int16_t>(choice));
+  } else if (entry <= GLUE_CHECK) {
+    int choice = f.policy.resolve(entry, prev.cls, static_cast<unsigned char>(text[0]), len);
+    if (choice >= 0) emit_separator(lay, static_cast<int16_t>(choice));
+  }
 }
 
 // Only comments, string literals, blank lines and the lines of assembler
@@ -24,19 +32,11 @@ static_assert(TOKEN_KIND_COUNT <= 32, "a kind is a bit of 32");
 bool is_plain_text(token_kind kind) { return (KINDS_WITH_TAB_OR_NEWLINE & kind_bit(kind)) == 0; }
 
 // Hands a token of any kind to the layout: what goes before it, then its
-// text.
-// What goes before a token, by the joining policy.
-int separator_before_token(const formatter& f, token_lookbehind prev, token_class cls,
-                           const char* text, int len) {
-  return f.policy.separator(prev, cls, static_cast<unsigned char>(text[0]), len);
-}
-
-// Hands a token of any kind to the layout: what goes before it, then its
 // text. Returns what the policy remembers of it.
 token_lookbehind put_token(formatter& f, token_lookbehind prev, token_kind kind,
                            const char* text, int len) {
   token_class cls = token_class_of(kind, text, len);
-  place_separator(f.lay, separator_before_token(f, prev, cls, text, len));
+  place_separator(f, f.lay, f.policy.entry(prev, cls), prev, text, len);
   emit_text(f.lay, text, len);
   return remember(prev, cls, len);
 }
@@ -92,14 +92,14 @@ stream_outcome format_stream(formatter& f) {
     }
     token_class cls = token_class_of(kind, scan.text, scan.len);
     if (is_plain_text(kind)) {
-      place_separator(lay, separator_before_token(f, prev, cls, scan.text, scan.len));
+      place_separator(f, lay, f.policy.entry(prev, cls), prev, scan.text, scan.len);
       emit_plain_text(lay, scan.text, scan.len);
     } else {
       if (f.strip_comments && is_comment_piece(kind)) {
         prev = put_comment_piece(f, prev, kind, scan.text, scan.len);
         continue;
       }
-      place_separator(lay, separator_before_token(f, prev, cls, scan.text, scan.len));
+      place_separator(f, lay, f.policy.entry(prev, cls), prev, scan.text, scan.len);
       emit_text(lay, scan.text, scan.len);
     }
     prev = remember(prev, cls, scan.len);

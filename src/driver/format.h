@@ -77,7 +77,7 @@ inline token_class number_class_of(const char* text, int len) {
   if (!is_ascii_digit(static_cast<unsigned char>(text[0]))) return TOK_NUMBER;
   unsigned char last = static_cast<unsigned char>(text[len - 1]);
   if (is_ascii_digit(last))
-    return has_unsigned_exponent(text, len) ? CLASS_UNSIGNED_EXPONENT : CLASS_DECIMAL;
+    return len >= 3 && has_unsigned_exponent(text, len) ? CLASS_UNSIGNED_EXPONENT : CLASS_DECIMAL;
   if (last == 'e' || last == 'E') return CLASS_EXPONENT;
   if (last == '.') return CLASS_REAL_DOT;
   return TOK_NUMBER;
@@ -151,26 +151,38 @@ inline constexpr glue_table PASCAL_GLUE{false};
 inline constexpr glue_table MODULA_GLUE{true};
 
 // The policy as a table, so that the formatting pass pays one look-up per
-// token. An entry of CHECK_GLUE plus a choice is a choice that prints
-// nothing after a token with an open end: the first byte of the next token
-// decides whether it stands.
-constexpr int CHECK_GLUE = 64;
-constexpr int FLAGGED_ENTRY = CHECK_GLUE + JOIN_NOTHING;  // the smallest such entry
+// token. An entry is a separator code (0 or more), JOIN_END_LINE,
+// JOIN_NOTHING, or, at GLUE_CHECK and below, a choice that prints nothing
+// after a token with an open end: the first byte of the next token decides
+// whether it stands. The codes come first, so that the common case is told
+// by one test.
+constexpr int GLUE_CHECK = -16;
+constexpr int flagged_entry(int choice) { return GLUE_CHECK - (choice - JOIN_NOTHING); }
+constexpr int choice_of_flagged(int entry) { return GLUE_CHECK - entry + JOIN_NOTHING; }
+
 struct joining_policy {
   explicit joining_policy(const joining_options& options);
-  int choice(token_lookbehind prev, token_class cur) const {
-    int entry = table[prev.cls * 2 + prev.control_letter][cur];
-    return entry >= FLAGGED_ENTRY ? entry - CHECK_GLUE : entry;
+  int entry(token_lookbehind prev, token_class cur) const {
+    return table[prev.cls * 2 + prev.control_letter][cur];
   }
-  // What goes before a token whose text begins with `first`, `len` bytes
-  // long: the table's choice, unless that prints nothing where the two
-  // tokens side by side would read as something else (":" "=" as ":=",
-  // "(" "*" as a comment, "/" before a line comment, "&" before a word):
-  // then the blank that two words get.
+  // The table's choice, the open end not looked at.
+  int choice(token_lookbehind prev, token_class cur) const {
+    int chosen = entry(prev, cur);
+    return chosen <= GLUE_CHECK ? choice_of_flagged(chosen) : chosen;
+  }
+  // What a flagged entry comes to before a token whose text begins with
+  // `first`, `len` bytes long: its choice, unless the two tokens side by
+  // side would read as something else (":" "=" as ":=", "(" "*" as a
+  // comment, "/" before a line comment, "&" before a word); then the blank
+  // that two words get.
+  int resolve(int flagged, token_class prev, unsigned char first, int len) const {
+    return must_part(prev, first, len == 1) ? SP_REQUIRED : choice_of_flagged(flagged);
+  }
+  // What goes before the token: a separator code, JOIN_END_LINE or
+  // JOIN_NOTHING.
   int separator(token_lookbehind prev, token_class cur, unsigned char first, int len) const {
-    int entry = table[prev.cls * 2 + prev.control_letter][cur];
-    if (entry < FLAGGED_ENTRY) return entry;
-    return must_part(prev.cls, first, len == 1) ? SP_REQUIRED : entry - CHECK_GLUE;
+    int chosen = entry(prev, cur);
+    return chosen <= GLUE_CHECK ? resolve(chosen, prev.cls, first, len) : chosen;
   }
   bool must_part(token_class prev, unsigned char first, bool alone) const {
     return (parts->bits[alone][prev][first / 64] >> (first % 64)) & 1u;

@@ -174,7 +174,7 @@ joining_policy::joining_policy(const joining_options& options)
         const byte_set& firsts = firsts_of[cur];
         if (prints_nothing(choice) &&
             (firsts.meets(parts->bits[0][cls]) || firsts.meets(parts->bits[1][cls])))
-          choice += CHECK_GLUE;
+          choice = flagged_entry(choice);
         table[cls * 2 + letter][cur] = static_cast<int8_t>(choice);
       }
     }

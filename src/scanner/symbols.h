@@ -159,7 +159,7 @@ inline open_end open_end_of(token_kind kind, const char* text, int len) {
       if (!is_ascii_digit(static_cast<unsigned char>(text[0]))) return OPEN_END_NONE;
       unsigned char last = static_cast<unsigned char>(text[len - 1]);
       if (is_ascii_digit(last))
-        return has_unsigned_exponent(text, len) ? OPEN_END_UNSIGNED_EXPONENT : OPEN_END_DIGITS;
+        return len >= 3 && has_unsigned_exponent(text, len) ? OPEN_END_UNSIGNED_EXPONENT : OPEN_END_DIGITS;
       if (last == 'e' || last == 'E') return OPEN_END_EXPONENT;
       if (last == '.') return OPEN_END_REAL_DOT;  // only Modula-2 has such reals
       return OPEN_END_NONE;
