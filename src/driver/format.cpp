@@ -22,14 +22,7 @@ __attribute__((always_inline)) inline void place_separator(const formatter& f, l
 // Only comments, string literals, blank lines and the lines of assembler
 // blocks can hold a tab or a newline; every other token is plain text to
 // the layout. The kinds are told by one test, a token at a time.
-constexpr uint32_t kind_bit(token_kind kind) { return uint32_t{1} << kind; }
-constexpr uint32_t KINDS_WITH_TAB_OR_NEWLINE =
-    kind_bit(TOK_STRING) | kind_bit(TOK_BLANK_LINE) | kind_bit(TOK_COMMENT) |
-    kind_bit(TOK_COMMENT_OPEN) | kind_bit(TOK_LEAD_COMMENT) |
-    kind_bit(TOK_LEAD_COMMENT_OPEN) | kind_bit(TOK_ASM) | kind_bit(TOK_ASM_OPEN);
-static_assert(TOKEN_KIND_COUNT <= 32, "a kind is a bit of 32");
-
-bool is_plain_text(token_kind kind) { return (KINDS_WITH_TAB_OR_NEWLINE & kind_bit(kind)) == 0; }
+bool is_plain_text(token_kind kind) { return !in_kinds(kinds_with(TRAIT_TAB_OR_NEWLINE), kind); }
 
 // Hands a token of any kind to the layout: what goes before it, then its
 // text. Returns what the policy remembers of it.

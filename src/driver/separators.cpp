@@ -47,10 +47,12 @@ bool joins_string_parts(token_lookbehind prev, token_class cur) {
 
 // A comment piece that begins its source line, and one that follows code.
 bool is_lead_piece(token_class cls) {
-  return cls == TOK_LEAD_COMMENT || cls == TOK_LEAD_COMMENT_OPEN;
+  return cls < TOKEN_KIND_COUNT && is_comment_piece(static_cast<token_kind>(cls)) &&
+         has_trait(static_cast<token_kind>(cls), TRAIT_LEADS_ITS_LINE);
 }
 bool is_trailing_piece(token_class cls) {
-  return cls == TOK_COMMENT || cls == TOK_COMMENT_OPEN;
+  return cls < TOKEN_KIND_COUNT && is_comment_piece(static_cast<token_kind>(cls)) &&
+         !has_trait(static_cast<token_kind>(cls), TRAIT_LEADS_ITS_LINE);
 }
 
 }  // namespace
@@ -70,15 +72,16 @@ int separator_before(const joining_options& options, token_lookbehind prev,
   if (prev.cls == TOK_NONE) return JOIN_NOTHING;
   // The newline ending an open comment piece, or a line of an assembler
   // block, has printed the line already.
-  if (prev.cls == TOK_COMMENT_OPEN || prev.cls == TOK_LEAD_COMMENT_OPEN ||
-      prev.cls == TOK_ASM_OPEN)
+  if (prev.cls < TOKEN_KIND_COUNT &&
+      has_trait(static_cast<token_kind>(prev.cls), TRAIT_RUNS_TO_LINE_END))
     return JOIN_NOTHING;
   // The "." that ends the program ends its output line: notes that may
   // follow never join the program's last line.
   if (prev.cls == TOK_FINAL_DOT) return JOIN_END_LINE;
   // The lines of an assembler block stand apart from "asm" before them and
   // from the "end" behind them by one blank, like words.
-  if (cur == TOK_ASM || cur == TOK_ASM_OPEN || prev.cls == TOK_ASM) return SP_REQUIRED;
+  if ((cur < TOKEN_KIND_COUNT && is_asm_piece(static_cast<token_kind>(cur))) || prev.cls == TOK_ASM)
+    return SP_REQUIRED;
   if (comment_control && is_lead_piece(cur)) return JOIN_END_LINE;
   if (comment_control && is_trailing_piece(cur)) return JOIN_NOTHING;
   if (!modula_mode && prev.cls == CLASS_CARET) return JOIN_NOTHING;  // ^M, p^.x

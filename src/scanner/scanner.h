@@ -2,57 +2,13 @@
 // counts input lines, and reports malformed input as a located diagnostic.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
 #include "scanner/input.h"
+#include "scanner/token_kinds.h"  // the kinds of token and what each is
 
 namespace pakto {
-
-// The kinds of token. Their values are part of the program's interface and
-// never change: the first fourteen are the classic ones, and the joining
-// policy tests ranges of them (the four comment kinds stand together); the
-// kinds after TOK_EOF came later. The names beside them are listed in the
-// same order.
-enum token_kind : uint8_t {
-  TOK_NONE = 0,               // no previous token (start of a stream)
-  TOK_STRING = 1,             // string literal
-  TOK_WORD = 2,               // identifier or reserved word
-  TOK_NUMBER = 3,             // numeric literal, character codes included
-  TOK_COMMENT = 4,            // comment piece after code, closed on its line
-  TOK_COMMENT_OPEN = 5,       // comment piece after code, runs to the line end
-  TOK_LEAD_COMMENT = 6,       // comment piece that begins its line, closed
-  TOK_LEAD_COMMENT_OPEN = 7,  // comment piece that begins its line, runs on
-  TOK_SYMBOL = 8,             // operator or other punctuation
-  TOK_DELIMITER = 9,          // ";" or ","
-  TOK_LPAREN = 10,            // "("
-  TOK_RPAREN = 11,            // ")"
-  TOK_BLANK_LINE = 12,        // a blank line (only with blank lines kept)
-  TOK_EOF = 13,               // end of input
-  TOK_ERROR = 14,             // malformed input: the scanner's error says why
-  TOK_ASM = 15,               // line of an assembler block that its "end" follows
-  TOK_ASM_OPEN = 16,          // line of an assembler block, newline included
-  TOK_FINAL_DOT = 17,         // the "." behind the word "end": notes may follow
-};
-constexpr int TOKEN_KIND_COUNT = 18;
-constexpr std::array<const char*, TOKEN_KIND_COUNT> TOKEN_KIND_NAMES = {
-    "NONE",   "STRING",   "WORD",   "NUMBER",     "COMMENT",
-    "COMMENT_OPEN", "LEAD_COMMENT", "LEAD_COMMENT_OPEN", "SYMBOL",
-    "DELIMITER",    "LPAREN",       "RPAREN", "BLANK_LINE", "EOF", "ERROR",
-    "ASM",          "ASM_OPEN",     "FINAL_DOT"};
-
-inline bool is_comment_piece(token_kind kind) {
-  return kind >= TOK_COMMENT && kind <= TOK_LEAD_COMMENT_OPEN;
-}
-// A comment piece that runs to the end of its source line, newline included.
-inline bool is_open_piece(token_kind kind) {
-  return kind == TOK_COMMENT_OPEN || kind == TOK_LEAD_COMMENT_OPEN;
-}
-// A line of an assembler block: text that is never broken nor justified.
-inline bool is_asm_piece(token_kind kind) {
-  return kind == TOK_ASM || kind == TOK_ASM_OPEN;
-}
 
 constexpr int MAX_TOKEN_LEN = 1023;  // longest token text
 
