@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "driver/comment_stripper.h"
+#include "joining/comment_stripper.h"
 
 namespace {
 

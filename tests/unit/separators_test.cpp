@@ -1,7 +1,7 @@
 // The joining policy: what goes between each pair of neighbouring tokens.
 #include <gtest/gtest.h>
 
-#include "driver/format.h"
+#include "joining/joining.h"
 #include "test_support.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The joining policy. Two word-like tokens need one blank; everything else
 // can touch, and the separator code only says where a line may break and
 // where justification adds blanks first.
-#include "driver/format.h"
+#include "joining/joining.h"
 
 namespace pakto {
 

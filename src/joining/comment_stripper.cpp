@@ -1,4 +1,4 @@
-#include "driver/comment_stripper.h"
+#include "joining/comment_stripper.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
