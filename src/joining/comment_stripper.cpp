@@ -1,8 +1,6 @@
 #include "joining/comment_stripper.h"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "scanner/simd.h"
 
 namespace pakto {
 
@@ -39,7 +37,7 @@ bool notice_around(const char* text, int len, int at) {
   return word_at(text, len, at - 2, "licence", 7) || word_at(text, len, at - 2, "license", 7);
 }
 
-#ifndef __SSE2__
+#if !PAKTO_SSE2
 bool is_telltale(const char* p) {
   char a = static_cast<char>(p[0] | 0x20), b = static_cast<char>(p[1] | 0x20),
        c = static_cast<char>(p[2] | 0x20);
@@ -54,7 +52,7 @@ bool is_telltale(const char* p) {
 // and keeps only the places inside it.
 piece_facts read_piece(const char* text, int len) {
   piece_facts facts;
-#ifdef __SSE2__
+#if PAKTO_SSE2
   // Sixteen places a step, in one pass: the telltale letters are rare, so
   // a comment is passed over in about one instruction a byte.
   const __m128i lower = _mm_set1_epi8(0x20);

@@ -10,9 +10,7 @@
 #include <array>
 #include <cstdint>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "scanner/simd.h"
 
 #include "scanner/scanner.h"
 
@@ -116,7 +114,7 @@ inline byte_ptr fail(scanner& s, diagnostic what, byte_ptr detail = nullptr,
   return nullptr;
 }
 
-#ifdef __SSE2__
+#if PAKTO_SSE2
 inline __m128i load16(byte_ptr p) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
@@ -150,7 +148,7 @@ inline bool first_stop(byte_ptr& p, unsigned stops) {
 
 // The first byte from p that does not continue an identifier.
 inline byte_ptr skip_word_bytes(byte_ptr p) {
-#ifdef __SSE2__
+#if PAKTO_SSE2
   while (!first_stop(p, ~word_bytes_mask(p) & 0xFFFFu)) p += 16;
   return p;
 #else
@@ -161,7 +159,7 @@ inline byte_ptr skip_word_bytes(byte_ptr p) {
 
 // The first byte from p that is not a decimal digit.
 inline byte_ptr skip_digits(byte_ptr p) {
-#ifdef __SSE2__
+#if PAKTO_SSE2
   for (;; p += 16) {
     const __m128i from_zero = _mm_sub_epi8(load16(p), _mm_set1_epi8('0'));
     unsigned digit = mask_of(_mm_cmpeq_epi8(
@@ -176,7 +174,7 @@ inline byte_ptr skip_digits(byte_ptr p) {
 
 // The first byte from p that is neither a blank nor a tab.
 inline byte_ptr skip_blanks_and_tabs(byte_ptr p) {
-#ifdef __SSE2__
+#if PAKTO_SSE2
   for (;; p += 16) {
     const __m128i v = load16(p);
     unsigned blank = mask_of(_mm_or_si128(equal_to(v, ' '), equal_to(v, '\t')));
@@ -194,7 +192,7 @@ inline byte_ptr skip_blanks_and_tabs(byte_ptr p) {
 // limit when there is none.
 template <bool stop_high>
 inline byte_ptr find_stop(byte_ptr p, byte_ptr limit, char closer) {
-#ifdef __SSE2__
+#if PAKTO_SSE2
   for (; p < limit; p += 16) {
     const __m128i v = load16(p);
     unsigned stops = mask_of(_mm_or_si128(
@@ -217,7 +215,7 @@ inline byte_ptr find_stop(byte_ptr p, byte_ptr limit, char closer) {
 // The first byte in [p, limit) that is `a`, `b`, a newline or a NUL; limit
 // when there is none.
 inline byte_ptr find_either(byte_ptr p, byte_ptr limit, char a, char b) {
-#ifdef __SSE2__
+#if PAKTO_SSE2
   for (; p < limit; p += 16) {
     const __m128i v = load16(p);
     unsigned stops = mask_of(_mm_or_si128(_mm_or_si128(equal_to(v, a), equal_to(v, b)),
