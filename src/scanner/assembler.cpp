@@ -154,10 +154,10 @@ piece_end squeeze_line(asm_line& line) {
 // there as it stands, and so it does when a read failed, which the driver
 // reports; anywhere else the input is cut short.
 bool ends_in_notes(scanner& s) {
-  if (!s.in_notes && !s.input.read_failed) {
-    fail(s, s.comment_state != NO_COMMENT ? diagnostic::eof_in_comment
-                                          : diagnostic::eof_in_asm_block);
-    return false;
+  if (!s.in_notes) {
+    fail_at_input_end(s, s.comment_state != NO_COMMENT ? diagnostic::eof_in_comment
+                                                       : diagnostic::eof_in_asm_block);
+    if (s.error.what != diagnostic::none) return false;
   }
   s.in_asm_block = false;
   s.comment_state = NO_COMMENT;

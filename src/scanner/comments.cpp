@@ -18,6 +18,14 @@ token_kind open_form(token_kind kind) {
   return kind == TOK_LEAD_COMMENT ? TOK_LEAD_COMMENT_OPEN : TOK_COMMENT_OPEN;
 }
 
+// The input ends inside the comment. After the program's final "end." the
+// comment ends there, as it stands; elsewhere the input is cut short.
+byte_ptr end_piece_at_input_end(scanner& s, byte_ptr end) {
+  if (!s.in_notes) return fail_at_input_end(s, diagnostic::eof_in_comment);
+  s.comment_state = NO_COMMENT;
+  return end;
+}
+
 // The piece ends with the newline at the end of its source line: the
 // comment goes on in the next piece, which is no plain code.
 byte_ptr end_piece_at_newline(scanner& s, byte_ptr behind, token_kind& kind) {
@@ -35,7 +43,7 @@ byte_ptr scan_piece(scanner& s, byte_ptr start, byte_ptr from, token_kind& kind)
   trail_flag trail;
   byte_ptr p = from;
   for (;;) {
-    if (p == s.input.end) return fail(s, diagnostic::eof_in_comment);
+    if (p == s.input.end) return end_piece_at_input_end(s, p);
     if (p >= limit) return fail(s, diagnostic::comment_too_long);
     unsigned char c = *p++;
     if (c == '\n') return end_piece_at_newline(s, p, kind);
@@ -64,7 +72,7 @@ byte_ptr scan_nested_piece(scanner& s, byte_ptr start, byte_ptr from, token_kind
   byte_ptr opener_star = nullptr;  // the "*" of the latest "(*" in this piece
   byte_ptr p = from;
   for (;;) {
-    if (p == s.input.end) return fail(s, diagnostic::eof_in_comment);
+    if (p == s.input.end) return end_piece_at_input_end(s, p);
     if (p >= limit) return fail(s, diagnostic::comment_too_long);
     unsigned char c = *p++;
     if (c == '\n') return end_piece_at_newline(s, p, kind);
@@ -79,15 +87,6 @@ byte_ptr scan_nested_piece(scanner& s, byte_ptr start, byte_ptr from, token_kind
   }
   s.comment_state = NO_COMMENT;
   return p;
-}
-
-// After the program's final "end.", a comment still open at the end of the
-// input ends there, as it stands.
-__attribute__((noinline)) byte_ptr end_comment_in_notes(scanner& s) {
-  if (!s.in_notes || s.error.what != diagnostic::eof_in_comment) return nullptr;
-  s.error = {};
-  s.comment_state = NO_COMMENT;
-  return s.input.end;
 }
 
 }  // namespace
@@ -105,7 +104,7 @@ byte_ptr scan_comment(scanner& s, byte_ptr start, byte_ptr from, token_kind& kin
     end = scan_nested_piece(s, start, from, kind);
   else
     end = scan_piece<false>(s, start, from, kind);
-  return end != nullptr ? end : end_comment_in_notes(s);
+  return end;
 }
 
 // A line comment: "//" and the rest of its line, newline included, in one
@@ -127,9 +126,18 @@ byte_ptr scan_line_comment(scanner& s, byte_ptr start, token_kind& kind) {
   }
 }
 
+// After the program's final "end.", a quote whose literal would run across
+// its line end or to the end of the input is a symbol of its own, and the
+// scan goes on right behind it.
+byte_ptr quote_alone(byte_ptr quote, token_kind& kind) {
+  kind = TOK_SYMBOL;
+  return quote + 1;
+}
+
 // A string literal on one line. In Pascal mode a doubled quote stands for
 // one quote and both bytes stay in the text; Modula-2 has no doubling.
-byte_ptr scan_string(scanner& s, byte_ptr start) {
+byte_ptr scan_string(scanner& s, byte_ptr start, token_kind& kind) {
+  kind = TOK_STRING;
   const unsigned char quote = *start;
   const byte_ptr limit = start + MAX_TOKEN_LEN - 1;  // room for the closer
   const bool doubling = !s.options.modula_mode;
@@ -140,9 +148,13 @@ byte_ptr scan_string(scanner& s, byte_ptr start) {
       ++p;  // the first of a doubled quote; the second goes on below
     }
     if (p >= limit) return fail(s, diagnostic::string_too_long);
-    if (p == s.input.end) return fail(s, diagnostic::eof_in_string);
+    if (p == s.input.end) {
+      if (s.input.read_failed) return nullptr;  // the stream ends at the read
+      return s.in_notes ? quote_alone(start, kind) : fail(s, diagnostic::eof_in_string);
+    }
     unsigned char c = *p++;
-    if (c == '\n') return fail(s, diagnostic::string_across_lines);
+    if (c == '\n')
+      return s.in_notes ? quote_alone(start, kind) : fail(s, diagnostic::string_across_lines);
     p = find_stop<false>(p, limit, static_cast<char>(quote));
   }
   return p + 1;

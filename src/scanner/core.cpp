@@ -106,17 +106,6 @@ __attribute__((noinline)) void note_keyword(scanner& s, byte_ptr word) {
   }
 }
 
-// After the program's final "end.", a quote whose literal would run across
-// its line end or to the end of the input is a symbol of its own, and the
-// scan goes on right behind it. True when that is why the scan failed.
-__attribute__((noinline)) bool quote_in_notes(scanner& s) {
-  if (!s.in_notes || (s.error.what != diagnostic::eof_in_string &&
-                      s.error.what != diagnostic::string_across_lines))
-    return false;
-  s.error = {};
-  return true;
-}
-
 // The "." right behind the word "end" (white space and comments may stand
 // between) ends the program's text: what follows may be notes that no
 // compiler reads.
@@ -189,8 +178,7 @@ byte_ptr dispatch(scanner& s, byte_ptr start, token_kind& kind) {
       if (!modula) break;
       [[fallthrough]];
     case '\'':
-      kind = TOK_STRING;
-      return scan_string(s, start);
+      return scan_string(s, start, kind);
     case '{':
       if (modula) break;
       s.comment_state = BRACE_COMMENT;
@@ -231,18 +219,10 @@ byte_ptr dispatch(scanner& s, byte_ptr start, token_kind& kind) {
   return start + 1;
 }
 
-// A comment, a literal or an assembler block that runs into the end of the
-// input is malformed, unless the input ended because a read failed: then
-// the stream ends there, as it does when a read fails between two tokens,
-// and the driver reports the read error instead.
-bool ended_by_failed_read(scanner& s) {
-  if (!s.input.read_failed) return false;
-  if (s.error.what != diagnostic::eof_in_comment &&
-      s.error.what != diagnostic::eof_in_string &&
-      s.error.what != diagnostic::eof_in_asm_block)
-    return false;
-  s.error = {};
-  return true;
+// A scan that found no token: malformed input, or the stream cut short by
+// a failed read, which ends it as its end would.
+token_kind ended_or_malformed(scanner& s) {
+  return s.error.what == diagnostic::none ? end_of_input(s) : TOK_ERROR;
 }
 
 // A token of plain code: the white space before it, then the token its
@@ -254,12 +234,7 @@ token_kind scan_code(scanner& s) {
   if (start == s.input.end) return end_of_input(s);
   token_kind kind;
   byte_ptr end = dispatch(s, start, kind);
-  if (end == nullptr) {
-    if (ended_by_failed_read(s)) return end_of_input(s);
-    if (!quote_in_notes(s)) return TOK_ERROR;
-    kind = TOK_SYMBOL;
-    end = start + 1;
-  }
+  if (end == nullptr) return ended_or_malformed(s);
   set_token(s, start, end);
   return kind;
 }
@@ -274,7 +249,7 @@ token_kind continue_comment(scanner& s) {
   }
   token_kind kind;
   byte_ptr end = scan_comment(s, start, start, kind);
-  if (end == nullptr) return ended_by_failed_read(s) ? end_of_input(s) : TOK_ERROR;
+  if (end == nullptr) return ended_or_malformed(s);
   set_token(s, start, end);
   return kind;
 }

@@ -95,7 +95,10 @@ byte_ptr scan_word(scanner& s, byte_ptr start);
 byte_ptr scan_comment(scanner& s, byte_ptr start, byte_ptr from, token_kind& kind);
 // A line comment, "//" to the end of its line, newline included.
 byte_ptr scan_line_comment(scanner& s, byte_ptr start, token_kind& kind);
-byte_ptr scan_string(scanner& s, byte_ptr start);
+// A string literal; after the program's final "end.", an apostrophe whose
+// literal would not close on its line is a symbol of its own (`kind` says
+// which it was).
+byte_ptr scan_string(scanner& s, byte_ptr start, token_kind& kind);
 byte_ptr scan_number(scanner& s, byte_ptr start);
 // A character code behind "#" (Pascal mode): "#13", "#$1B".
 byte_ptr scan_char_code(scanner& s, byte_ptr start);
@@ -106,12 +109,23 @@ byte_ptr scan_dollar_hex(scanner& s, byte_ptr start);
 // TOK_ERROR on malformed input.
 token_kind scan_in_asm_block(scanner& s);
 
+// The input ends inside a token. When it ends because a read failed, the
+// stream ends there, as it does when a read fails between two tokens, and
+// the driver reports the read: null is returned with no error recorded.
+// Otherwise the input is malformed.
+inline byte_ptr fail_at_input_end(scanner& s, diagnostic what);
+
 // Records malformed input at the current line and returns null, for the
 // scanner that found it to return: fail(s, diagnostic::eof_in_string).
+// What is recorded is final: every case that is no fault is decided before.
 inline byte_ptr fail(scanner& s, diagnostic what, byte_ptr detail = nullptr,
                      int detail_len = 0) {
   s.error = {what, s.line_no, reinterpret_cast<const char*>(detail), detail_len};
   return nullptr;
+}
+
+inline byte_ptr fail_at_input_end(scanner& s, diagnostic what) {
+  return s.input.read_failed ? nullptr : fail(s, what);
 }
 
 #if PAKTO_SSE2
