@@ -97,7 +97,7 @@ comment_stripper::verdict comment_stripper::take(const scanner& s, token_kind ki
                                                  const char* text, int len) {
   // The scanner leaves its comment state set while the comment goes on; a
   // line comment never leaves it set, so it is always whole.
-  const bool goes_on = s.comment_state != NO_COMMENT;
+  const bool goes_on = s.mode.in_comment();
   if (!inside) {
     inside = goes_on;
     brace = text[0] == '{';

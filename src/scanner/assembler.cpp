@@ -50,7 +50,7 @@ bool copy_brace_comment(asm_line& line) {
   while (!line.at_line_end()) {
     unsigned char c = line.next();
     if (c == '}' && (!trail.on || is_well_formed_utf8(text, line.out))) {
-      line.s.comment_state = NO_COMMENT;
+      line.s.mode.close_comment();
       return line.take();
     }
     if (!line.take()) return false;
@@ -67,7 +67,7 @@ bool copy_paren_comment(asm_line& line) {
     unsigned char c = line.next();
     if (!line.take()) return false;
     if (c == ')' && star_before) {
-      line.s.comment_state = NO_COMMENT;
+      line.s.mode.close_comment();
       return true;
     }
     star_before = c == '*';
@@ -76,7 +76,7 @@ bool copy_paren_comment(asm_line& line) {
 }
 
 bool copy_open_comment(asm_line& line) {
-  return line.s.comment_state == BRACE_COMMENT ? copy_brace_comment(line)
+  return line.s.mode.comment() == BRACE_COMMENT ? copy_brace_comment(line)
                                                : copy_paren_comment(line);
 }
 
@@ -109,11 +109,11 @@ bool copy_element(asm_line& line) {
   scanner& s = line.s;
   switch (line.next()) {
     case '{':
-      s.comment_state = BRACE_COMMENT;
+      s.mode.open_comment(BRACE_COMMENT);
       return line.take() && copy_open_comment(line);
     case '(':
       if (line.p[1] != '*') break;
-      s.comment_state = PAREN_COMMENT;
+      s.mode.open_comment(PAREN_COMMENT);
       return line.take() && line.take() && copy_open_comment(line);
     case '/':
       if (line.p[1] != '/') break;
@@ -129,7 +129,7 @@ bool copy_element(asm_line& line) {
 // closes the block, or the end of the input.
 piece_end squeeze_line(asm_line& line) {
   bool no_end_here = false;  // an identifier byte or "@" was the last byte
-  if (line.s.comment_state != NO_COMMENT && !copy_open_comment(line))
+  if (line.s.mode.in_comment() && !copy_open_comment(line))
     return piece_end::too_long;
   for (;;) {
     if (line.p == line.s.input.end) return piece_end::input_end;
@@ -154,13 +154,13 @@ piece_end squeeze_line(asm_line& line) {
 // there as it stands, and so it does when a read failed, which the driver
 // reports; anywhere else the input is cut short.
 bool ends_in_notes(scanner& s) {
-  if (!s.in_notes) {
-    fail_at_input_end(s, s.comment_state != NO_COMMENT ? diagnostic::eof_in_comment
+  if (!s.mode.has(scan_mode::NOTES)) {
+    fail_at_input_end(s, s.mode.in_comment() ? diagnostic::eof_in_comment
                                                        : diagnostic::eof_in_asm_block);
     if (s.error.what != diagnostic::none) return false;
   }
-  s.in_asm_block = false;
-  s.comment_state = NO_COMMENT;
+  s.mode.set(scan_mode::ASM_BLOCK, false);
+  s.mode.close_comment();
   return true;
 }
 
@@ -187,7 +187,7 @@ token_kind finish_piece(asm_line& line, piece_end how) {
       s.len = static_cast<int>(line.out - line.first);
       s.input.pos = line.p + 1;
       ++s.line_no;
-      s.ended_line = true;
+      s.mode.set(scan_mode::LINE_ENDED, true);
       return TOK_ASM_OPEN;
   }
   fail(s, diagnostic::asm_line_too_long);
@@ -199,14 +199,14 @@ token_kind finish_piece(asm_line& line, piece_end how) {
 token_kind scan_in_asm_block(scanner& s) {
   // A comment left open at the end of the last line goes on from the first
   // byte of this one; otherwise white space and empty lines come first.
-  const bool in_comment = s.comment_state != NO_COMMENT;
+  const bool in_comment = s.mode.in_comment();
   if (!in_comment && skip_white_space(s)) return TOK_BLANK_LINE;
   top_up_window(s.input);
   byte_ptr start = s.input.pos;
   if (start == s.input.end) return ends_in_notes(s) ? end_of_input(s) : TOK_ERROR;
   if (!in_comment && is_end_word_at(start)) {
-    s.in_asm_block = false;
-    s.after_end_word = true;
+    s.mode.set(scan_mode::ASM_BLOCK, false);
+    s.mode.set(scan_mode::AFTER_END, true);
     set_token(s, start, start + 3);
     return TOK_WORD;
   }

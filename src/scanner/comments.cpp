@@ -21,8 +21,8 @@ token_kind open_form(token_kind kind) {
 // The input ends inside the comment. After the program's final "end." the
 // comment ends there, as it stands; elsewhere the input is cut short.
 byte_ptr end_piece_at_input_end(scanner& s, byte_ptr end) {
-  if (!s.in_notes) return fail_at_input_end(s, diagnostic::eof_in_comment);
-  s.comment_state = NO_COMMENT;
+  if (!s.mode.has(scan_mode::NOTES)) return fail_at_input_end(s, diagnostic::eof_in_comment);
+  s.mode.close_comment();
   return end;
 }
 
@@ -31,7 +31,6 @@ byte_ptr end_piece_at_input_end(scanner& s, byte_ptr end) {
 byte_ptr end_piece_at_newline(scanner& s, byte_ptr behind, token_kind& kind) {
   ++s.line_no;
   kind = open_form(kind);
-  s.beyond_code = true;
   return behind;
 }
 
@@ -58,7 +57,7 @@ byte_ptr scan_piece(scanner& s, byte_ptr start, byte_ptr from, token_kind& kind)
     // two-byte character, in one step.
     if (!trail.on) p = find_stop<brace>(p, limit, brace ? '}' : ')');
   }
-  s.comment_state = NO_COMMENT;
+  s.mode.close_comment();
   return p;
 }
 
@@ -68,7 +67,7 @@ byte_ptr scan_piece(scanner& s, byte_ptr start, byte_ptr from, token_kind& kind)
 // nothing, at any level.
 byte_ptr scan_nested_piece(scanner& s, byte_ptr start, byte_ptr from, token_kind& kind) {
   const byte_ptr limit = start + MAX_TOKEN_LEN;
-  if (from != start) s.comment_depth = 1;  // the first piece, behind its "(*"
+  if (from != start) s.mode.comment_depth = 1;  // the first piece, behind its "(*"
   byte_ptr opener_star = nullptr;  // the "*" of the latest "(*" in this piece
   byte_ptr p = from;
   for (;;) {
@@ -77,15 +76,15 @@ byte_ptr scan_nested_piece(scanner& s, byte_ptr start, byte_ptr from, token_kind
     unsigned char c = *p++;
     if (c == '\n') return end_piece_at_newline(s, p, kind);
     if (c == '(' && *p == '*') {
-      ++s.comment_depth;
+      ++s.mode.comment_depth;
       opener_star = p;
     } else if (c == ')' && p - 2 >= from && p[-2] == '*' && p - 2 != opener_star) {
       // The "*" stands in this piece behind the comment's own opener.
-      if (--s.comment_depth == 0) break;
+      if (--s.mode.comment_depth == 0) break;
     }
     p = find_either(p, limit, '(', ')');
   }
-  s.comment_state = NO_COMMENT;
+  s.mode.close_comment();
   return p;
 }
 
@@ -98,7 +97,7 @@ byte_ptr scan_comment(scanner& s, byte_ptr start, byte_ptr from, token_kind& kin
   kind = s.newline_seen ? TOK_LEAD_COMMENT : TOK_COMMENT;
   if (from != start) s.closer_in_doubt = false;  // the first piece, behind its opener
   byte_ptr end;
-  if (s.comment_state == BRACE_COMMENT)
+  if (s.mode.comment() == BRACE_COMMENT)
     end = scan_piece<true>(s, start, from, kind);
   else if (s.options.modula_mode)
     end = scan_nested_piece(s, start, from, kind);
@@ -119,7 +118,7 @@ byte_ptr scan_line_comment(scanner& s, byte_ptr start, token_kind& kind) {
     if (p == s.input.end) return p;
     if (p == limit) return fail(s, diagnostic::comment_too_long);
     if (*p == '\n') {
-      s.ended_line = true;
+      s.mode.set(scan_mode::LINE_ENDED, true);
       return end_piece_at_newline(s, p + 1, kind);
     }
     // A NUL byte of the comment's own: read on behind it.
@@ -150,11 +149,11 @@ byte_ptr scan_string(scanner& s, byte_ptr start, token_kind& kind) {
     if (p >= limit) return fail(s, diagnostic::string_too_long);
     if (p == s.input.end) {
       if (s.input.read_failed) return nullptr;  // the stream ends at the read
-      return s.in_notes ? quote_alone(start, kind) : fail(s, diagnostic::eof_in_string);
+      return s.mode.has(scan_mode::NOTES) ? quote_alone(start, kind) : fail(s, diagnostic::eof_in_string);
     }
     unsigned char c = *p++;
     if (c == '\n')
-      return s.in_notes ? quote_alone(start, kind) : fail(s, diagnostic::string_across_lines);
+      return s.mode.has(scan_mode::NOTES) ? quote_alone(start, kind) : fail(s, diagnostic::string_across_lines);
     p = find_stop<false>(p, limit, static_cast<char>(quote));
   }
   return p + 1;

@@ -45,8 +45,8 @@ token_kind end_of_input(scanner& s) {
   s.text = END_OF_INPUT_TEXT;
   s.len = 3;
   s.input.pos = s.input.end;
-  s.comment_state = NO_COMMENT;
-  s.in_asm_block = false;
+  s.mode.close_comment();
+  s.mode.set(scan_mode::ASM_BLOCK, false);
   return TOK_EOF;
 }
 
@@ -83,26 +83,19 @@ inline unsigned folded_three(byte_ptr word) {
 __attribute__((noinline)) void note_keyword(scanner& s, byte_ptr word) {
   if (s.options.modula_mode) return;
   if (folded_three(word) == ASM_WORD) {
-    s.in_asm_block = true;
-    s.beyond_code = true;
+    s.mode.set(scan_mode::ASM_BLOCK, true);
     return;
   }
   // Only white space or comments may stand between "end" and the "." that
-  // ends the program. Right behind the word, that "." is the next token.
-  // Past white space, only a "." or a comment keeps the word in mind, and
+  // ends the program. Only a "." or a comment keeps the word in mind, and
   // the next tokens are watched; "end;" and "end else", by far the most
   // common, end nothing. A NUL may be the end of the window: it is
   // watched too.
   byte_ptr next = word + 3;
-  if (*next == '.') {
-    s.after_end_word = true;
-    return;
-  }
   while (*next != 0 && has_class(*next, CC_SPACE_OR_NUL)) ++next;
   if (*next == 0 || *next == '.' || *next == '{' || (*next == '(' && next[1] == '*') ||
       (*next == '/' && next[1] == '/')) {
-    s.after_end_word = true;
-    s.beyond_code = true;
+    s.mode.set(scan_mode::AFTER_END, true);
   }
 }
 
@@ -110,11 +103,11 @@ __attribute__((noinline)) void note_keyword(scanner& s, byte_ptr word) {
 // between) ends the program's text: what follows may be notes that no
 // compiler reads.
 byte_ptr scan_dot_after_end(scanner& s, byte_ptr start, token_kind& kind) {
-  s.after_end_word = false;
+  s.mode.set(scan_mode::AFTER_END, false);
   byte_ptr end = scan_symbol<'.'>(s, start);
   if (end == start + 1) {
     kind = TOK_FINAL_DOT;
-    s.in_notes = true;
+    s.mode.set(scan_mode::NOTES, true);
   }
   return end;
 }
@@ -140,7 +133,7 @@ byte_ptr scan_percent(scanner& s, byte_ptr start, token_kind& kind) {
 // bracket alternative.
 byte_ptr scan_paren(scanner& s, byte_ptr start, token_kind& kind) {
   if (opens_comment(s.options.modula_mode, '(', start[1])) {
-    s.comment_state = PAREN_COMMENT;
+    s.mode.open_comment(PAREN_COMMENT);
     return scan_comment(s, start, start + 2, kind);
   }
   byte_ptr end = scan_symbol<'('>(s, start);
@@ -181,7 +174,7 @@ byte_ptr dispatch(scanner& s, byte_ptr start, token_kind& kind) {
       return scan_string(s, start, kind);
     case '{':
       if (modula) break;
-      s.comment_state = BRACE_COMMENT;
+      s.mode.open_comment(BRACE_COMMENT);
       return scan_comment(s, start, start + 1, kind);
     case '(':
       return scan_paren(s, start, kind);
@@ -192,7 +185,7 @@ byte_ptr dispatch(scanner& s, byte_ptr start, token_kind& kind) {
     case '>':
       return scan_symbol<'>'>(s, start);
     case '.':
-      return s.after_end_word ? scan_dot_after_end(s, start, kind)
+      return s.mode.has(scan_mode::AFTER_END) ? scan_dot_after_end(s, start, kind)
                               : scan_symbol<'.'>(s, start);
     case '<':
       return scan_symbol<'<'>(s, start);
@@ -243,8 +236,8 @@ token_kind scan_code(scanner& s) {
 token_kind continue_comment(scanner& s) {
   top_up_window(s.input);
   byte_ptr start = s.input.pos;
-  if (start == s.input.end && s.in_notes) {
-    s.comment_state = NO_COMMENT;  // it ends with the notes it stands in
+  if (start == s.input.end && s.mode.has(scan_mode::NOTES)) {
+    s.mode.close_comment();  // it ends with the notes it stands in
     return end_of_input(s);
   }
   token_kind kind;
@@ -267,7 +260,8 @@ bool may_follow_end(byte_ptr p) {
 token_kind prepare_after_end(scanner& s) {
   if (skip_white_space(s)) return TOK_BLANK_LINE;
   top_up_window(s.input);
-  if (s.input.pos == s.input.end || !may_follow_end(s.input.pos)) s.after_end_word = false;
+  if (s.input.pos == s.input.end || !may_follow_end(s.input.pos))
+    s.mode.set(scan_mode::AFTER_END, false);
   return TOK_NONE;
 }
 
@@ -275,28 +269,25 @@ token_kind prepare_after_end(scanner& s) {
 // TOK_NONE when the plain path is to scan it after all. Kept out of line:
 // plain code never comes here.
 __attribute__((noinline)) token_kind scan_beyond_code(scanner& s) {
-  if (s.ended_line) {
+  if (s.mode.has(scan_mode::LINE_ENDED)) {
     // The last token took its line's newline: this one begins a line.
     s.newline_seen = true;
-    s.ended_line = false;
+    s.mode.set(scan_mode::LINE_ENDED, false);
   }
   token_kind kind = TOK_NONE;
-  if (s.in_asm_block)
+  if (s.mode.has(scan_mode::ASM_BLOCK))
     kind = scan_in_asm_block(s);
-  else if (s.comment_state != NO_COMMENT)
+  else if (s.mode.in_comment())
     kind = continue_comment(s);
-  else if (s.after_end_word)
+  else if (s.mode.has(scan_mode::AFTER_END))
     kind = prepare_after_end(s);
-  // The plain path sets the flag again for whatever its token leaves open.
-  s.beyond_code = s.in_asm_block || s.comment_state != NO_COMMENT ||
-                  s.after_end_word || s.ended_line;
   return kind;
 }
 
 // The next token, with newline_seen telling whether a newline came since
 // the last one.
 token_kind scan_token(scanner& s) {
-  if (s.beyond_code) {
+  if (s.mode.beyond_code()) {
     token_kind kind = scan_beyond_code(s);
     if (kind != TOK_NONE) return kind;
   }
@@ -324,13 +315,7 @@ const char* message_of(diagnostic what) {
 
 void begin_stream(scanner& s) {
   s.line_no = 1;
-  s.comment_state = NO_COMMENT;
-  s.comment_depth = 0;
-  s.in_asm_block = false;
-  s.after_end_word = false;
-  s.in_notes = false;
-  s.ended_line = false;
-  s.beyond_code = false;
+  s.mode = {};  // plain code, no comment open
   s.newline_seen = true;  // the first token of a stream begins a line
   s.closer_in_doubt = false;
   s.error = {};

@@ -90,7 +90,7 @@ inline bool skip_white_space(scanner& s) {
 // scanner (see fail) and returns null.
 byte_ptr scan_word(scanner& s, byte_ptr start);
 // One comment piece; `from` is where the text behind the opener begins, so
-// that "(*)" does not close. Clears comment_state when the comment closes
+// that "(*)" does not close. Closes the comment in the mode when it closes
 // and leaves the piece's kind in `kind`.
 byte_ptr scan_comment(scanner& s, byte_ptr start, byte_ptr from, token_kind& kind);
 // A line comment, "//" to the end of its line, newline included.

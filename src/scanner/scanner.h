@@ -51,6 +51,33 @@ enum comment_kind : uint8_t {
   PAREN_COMMENT = 2,  // (* *)
 };
 
+// What the next token continues, as one byte of facts: plain code when
+// none but the notes is set, which the scanner tells by one test a token.
+struct scan_mode {
+  enum : uint8_t {
+    BRACE_COMMENT_OPEN = BRACE_COMMENT,  // a { comment goes on
+    PAREN_COMMENT_OPEN = PAREN_COMMENT,  // a (* comment goes on
+    ASM_BLOCK = 1 << 2,   // between "asm" and the "end" that closes it
+    AFTER_END = 1 << 3,   // the last token but comments was the word "end"
+    LINE_ENDED = 1 << 4,  // the last token took its line's newline
+    NOTES = 1 << 5,       // a "." has followed "end": notes may follow
+  };
+  static constexpr uint8_t COMMENT_BITS = BRACE_COMMENT_OPEN | PAREN_COMMENT_OPEN;
+
+  uint8_t facts = 0;
+  int comment_depth = 0;  // Modula-2: how many (* the open comment nests
+
+  bool has(uint8_t fact) const { return (facts & fact) != 0; }
+  void set(uint8_t fact, bool on) { facts = on ? facts | fact : facts & ~fact; }
+  // Whether the next token needs more than the plain scan of code.
+  bool beyond_code() const { return (facts & ~NOTES) != 0; }
+
+  comment_kind comment() const { return static_cast<comment_kind>(facts & COMMENT_BITS); }
+  bool in_comment() const { return has(COMMENT_BITS); }
+  void open_comment(comment_kind kind) { facts = (facts & ~COMMENT_BITS) | kind; }
+  void close_comment() { facts &= ~COMMENT_BITS; }
+};
+
 // The scanner's state, one set per run; begin_stream sets it up for each
 // stream.
 struct scanner {
@@ -70,17 +97,7 @@ struct scanner {
   const char* text = "";
   int len = 0;
 
-  comment_kind comment_state = NO_COMMENT;  // the comment left open, if any
-  int comment_depth = 0;     // Modula-2: how many (* the open comment nests
-  bool in_asm_block = false;  // between "asm" and the "end" that closes it
-  bool after_end_word = false;  // the last token but comments was "end"
-  bool in_notes = false;     // a "." has followed "end": notes may follow
-  bool ended_line = false;   // the last token took its line's newline
-  // Whether the next token needs more than the plain scan: a comment or an
-  // assembler block is open, the word "end" was just read, or the last
-  // token ended its line. It stands for those facts, so that plain code
-  // tests one flag a token.
-  bool beyond_code = false;
+  scan_mode mode;  // what the next token continues
   // A "}" of the comment being read did not close it, as the second byte
   // of a Shift-JIS character: a reader that knows no Shift-JIS ends the
   // comment there. Cleared when the next comment opens.
