@@ -28,7 +28,7 @@ bool is_plain_text(token_kind kind) { return !in_kinds(kinds_with(TRAIT_TAB_OR_N
 // text. Returns what the policy remembers of it.
 token_lookbehind put_token(formatter& f, token_lookbehind prev, token_kind kind,
                            const char* text, int len) {
-  token_class cls = token_class_of(kind, text, len);
+  token_class cls = token_class_of(f.scan.options.modula_mode, kind, text, len);
   place_separator(f, f.lay, f.policy.entry(prev, cls), prev, text, len);
   emit_text(f.lay, text, len);
   return remember(prev, cls, len);
@@ -66,6 +66,7 @@ stream_outcome format_stream(formatter& f) {
   layout& lay = f.lay;
   begin_stream(scan);
   f.stripper.end_stream();
+  const bool modula = scan.options.modula_mode;
   token_lookbehind prev;
   if (scan.byte_order_mark) {
     emit_text(lay, BYTE_ORDER_MARK, 3);
@@ -83,7 +84,7 @@ stream_outcome format_stream(formatter& f) {
       abandon_line(lay);
       return stream_outcome::malformed;
     }
-    token_class cls = token_class_of(kind, scan.text, scan.len);
+    token_class cls = token_class_of(modula, kind, scan.text, scan.len);
     if (is_plain_text(kind)) {
       place_separator(f, lay, f.policy.entry(prev, cls), prev, scan.text, scan.len);
       emit_plain_text(lay, scan.text, scan.len);

@@ -72,29 +72,31 @@ struct symbol_class_table {
 };
 inline constexpr symbol_class_table SYMBOL_CLASSES{};
 
-inline token_class number_class_of(const char* text, int len) {
+// `modula`: in Modula-2 a sign may follow the digits of an exponent.
+inline token_class number_class_of(bool modula, const char* text, int len) {
   if (text[0] == '#') return CLASS_CHAR_CODE;
   // Only a decimal literal goes on: "$1E" and "%101" end where their
   // digits end.
   if (!is_ascii_digit(static_cast<unsigned char>(text[0]))) return TOK_NUMBER;
   unsigned char last = static_cast<unsigned char>(text[len - 1]);
   if (is_ascii_digit(last))
-    return len >= 3 && has_unsigned_exponent(text, len) ? CLASS_UNSIGNED_EXPONENT : CLASS_DECIMAL;
+    return modula && len >= 3 && has_unsigned_exponent(text, len) ? CLASS_UNSIGNED_EXPONENT
+                                                                  : CLASS_DECIMAL;
   if (last == 'e' || last == 'E') return CLASS_EXPONENT;
   if (last == '.') return CLASS_REAL_DOT;
   return TOK_NUMBER;
 }
 
-inline token_class token_class_of(token_kind kind, const char* text, int len) {
+inline token_class token_class_of(bool modula, token_kind kind, const char* text, int len) {
   if (kind == TOK_SYMBOL && len == 1) return SYMBOL_CLASSES.of[static_cast<unsigned char>(text[0])];
-  if (kind == TOK_NUMBER) return number_class_of(text, len);
+  if (kind == TOK_NUMBER) return number_class_of(modula, text, len);
   if (kind == TOK_WORD && len == 2 && (text[0] | 0x20) == 'o' && (text[1] | 0x20) == 'f')
     return CLASS_OF;
   return kind;
 }
 
 // The open end a token of the class leaves: the scanner's open_end_of of
-// every token of the class.
+// every token of the class, in the mode it was classed in.
 constexpr open_end open_end_of_class(token_class cls) {
   if (cls >= CLASS_OPEN_SYMBOL) return static_cast<open_end>(OPEN_SYMBOLS.chars[cls - CLASS_OPEN_SYMBOL]);
   switch (cls) {

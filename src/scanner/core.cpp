@@ -56,10 +56,9 @@ namespace {
 // symbols pairs it with the byte behind it in this mode.
 template <char first>
 byte_ptr scan_symbol(const scanner& s, byte_ptr start) {
-  static constexpr pair_seconds in_pascal = seconds_of(false, first);
-  static constexpr pair_seconds in_modula = seconds_of(true, first);
   const unsigned char second = start[1];
-  return start + 1 + (s.options.modula_mode ? in_modula.has(second) : in_pascal.has(second));
+  return start + 1 + (s.options.modula_mode ? pairs_with<first, true>(second)
+                                            : pairs_with<first, false>(second));
 }
 
 // "#" in Pascal mode begins a character code when a digit or "$" follows.

@@ -62,16 +62,11 @@ constexpr bool opens_comment(bool modula, char first, unsigned char second) {
 }
 
 // The bytes that pair with `first` in one mode, worked out when compiled,
-// for the scanner's dispatch: a symbol character is then one or two
-// compares with constants.
+// for the scanner's dispatch: a symbol character is then a compare or
+// three with constants (pairs_with).
 struct pair_seconds {
   unsigned char bytes[4] = {};
   int count = 0;
-  constexpr bool has(unsigned char c) const {
-    bool found = false;
-    for (int i = 0; i < count; ++i) found = found || bytes[i] == c;
-    return found;
-  }
 };
 constexpr pair_seconds seconds_of(bool modula, char first) {
   pair_seconds seconds;
@@ -79,6 +74,21 @@ constexpr pair_seconds seconds_of(bool modula, char first) {
     if (pair.first == first && holds_in(pair.modes, modula))
       seconds.bytes[seconds.count++] = static_cast<unsigned char>(pair.second);
   return seconds;
+}
+
+template <char first, bool modula>
+constexpr bool pairs_with(unsigned char c) {
+  constexpr pair_seconds seconds = seconds_of(modula, first);
+  static_assert(seconds.count <= 3, "a symbol character pairs with three others at most");
+  if constexpr (seconds.count == 0) {
+    return false;
+  } else if constexpr (seconds.count == 1) {
+    return c == seconds.bytes[0];
+  } else if constexpr (seconds.count == 2) {
+    return (c == seconds.bytes[0]) | (c == seconds.bytes[1]);
+  } else {
+    return (c == seconds.bytes[0]) | (c == seconds.bytes[1]) | (c == seconds.bytes[2]);
+  }
 }
 
 constexpr bool is_ascii_digit(unsigned char c) { return c >= '0' && c <= '9'; }
@@ -145,7 +155,7 @@ struct symbol_open_ends {
 inline constexpr symbol_open_ends SYMBOL_OPEN_ENDS{};
 
 // The open end of a token, from its kind and text.
-inline open_end open_end_of(token_kind kind, const char* text, int len) {
+inline open_end open_end_of(bool modula, token_kind kind, const char* text, int len) {
   switch (kind) {
     case TOK_SYMBOL:
     case TOK_LPAREN:
@@ -159,7 +169,8 @@ inline open_end open_end_of(token_kind kind, const char* text, int len) {
       if (!is_ascii_digit(static_cast<unsigned char>(text[0]))) return OPEN_END_NONE;
       unsigned char last = static_cast<unsigned char>(text[len - 1]);
       if (is_ascii_digit(last))
-        return len >= 3 && has_unsigned_exponent(text, len) ? OPEN_END_UNSIGNED_EXPONENT : OPEN_END_DIGITS;
+        return modula && has_unsigned_exponent(text, len) ? OPEN_END_UNSIGNED_EXPONENT
+                                                          : OPEN_END_DIGITS;
       if (last == 'e' || last == 'E') return OPEN_END_EXPONENT;
       if (last == '.') return OPEN_END_REAL_DOT;  // only Modula-2 has such reals
       return OPEN_END_NONE;

@@ -23,7 +23,7 @@ std::string decide(const std::string& input, flags f = {}) {
   token_lookbehind prev;
   std::string shown;
   for (token_kind kind; (kind = next_token(*scan)) != TOK_EOF;) {
-    token_class cls = token_class_of(kind, scan->text, scan->len);
+    token_class cls = token_class_of(f.modula, kind, scan->text, scan->len);
     EXPECT_EQ(policy.choice(prev, cls), separator_before(options, prev, cls));
     int choice = policy.separator(prev, cls, static_cast<unsigned char>(scan->text[0]),
                                   scan->len);

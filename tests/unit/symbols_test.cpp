@@ -110,8 +110,9 @@ TEST(GluedTokens, ClassesTellTheScannersOpenEnds) {
     for (const std::string& token : tokens_of_mode(modula)) {
       pakto_test::scanner_on_bytes scan(token, {modula, false});
       pakto::token_kind kind = pakto::next_token(*scan);
-      EXPECT_EQ(pakto::open_end_of_class(pakto::token_class_of(kind, scan->text, scan->len)),
-                pakto::open_end_of(kind, scan->text, scan->len))
+      EXPECT_EQ(
+          pakto::open_end_of_class(pakto::token_class_of(modula, kind, scan->text, scan->len)),
+          pakto::open_end_of(modula, kind, scan->text, scan->len))
           << token << (modula ? " (-m)" : "");
     }
   }
