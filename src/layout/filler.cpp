@@ -324,6 +324,12 @@ void abandon_line(layout& lay) {
   reset_line(lay);
 }
 
+void restart_layout(layout& lay, int fd) {
+  reset_line(lay);
+  lay.pad_from_right = false;
+  restart_output(lay.out, fd);
+}
+
 void end_line(layout& lay) {
   put_separator(lay, SP_END);
   if (lay.line_len > 0 && is_trailing_white(lay.line_buf[lay.line_len - 1])) {

@@ -103,6 +103,11 @@ void end_line(layout& lay);
 // that the output holds whole lines only.
 void abandon_line(layout& lay);
 
+// Puts the layout back into the state of a new one, its output going to
+// fd: no open line, nothing buffered, the next broken line justified from
+// the left. For a run that writes each input to a file of its own.
+void restart_layout(layout& lay, int fd);
+
 // The width rule: the display width of a line. A tab moves to the next
 // multiple of tab_stop; any other text byte is one column; a separator is
 // code / 10 columns.
