@@ -36,14 +36,15 @@ int create_temp(temp_namer& names, const std::string& folder, mode_t mode,
 }  // namespace
 
 bool make_folders(const std::string& path) {
-  if (path.empty() || is_folder(path)) return true;
-  std::size_t at = 0;
-  while (at != std::string::npos) {
-    at = path.find('/', at + 1);
-    std::string part = path.substr(0, at);
-    if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
-  }
-  return is_folder(path);
+  if (path.empty() || ::mkdir(path.c_str(), 0777) == 0) return true;
+  if (errno == EEXIST) return is_folder(path);
+  if (errno != ENOENT) return false;
+  // The folder above is missing too: it is made first.
+  std::size_t slash = path.find_last_not_of('/');
+  slash = slash == std::string::npos ? slash : path.rfind('/', slash);
+  if (slash == std::string::npos || slash == 0 || !make_folders(path.substr(0, slash)))
+    return false;
+  return ::mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && is_folder(path));
 }
 
 bool begin_atomic_output(atomic_output& out, temp_namer& names, const std::string& path,
