@@ -159,15 +159,20 @@ bool tree_walk::enter_folder(const std::string& path, const std::string& relativ
   return false;
 }
 
-bool tree_walk::would_overwrite_input(const std::string& output, const std::string& relative,
-                                      const file_identity& input) {
-  struct stat info;
-  if (::stat(output.c_str(), &info) != 0) return false;
-  file_identity id = identity_of(info);
-  if (id == input || seen_.count(id) != 0) return true;
+std::string tree_walk::refusal(const std::string& output, const std::string& relative,
+                               const file_identity& input) {
+  bool in_walked_folder = false;
   for (const auto& folder : walked_in_output_)
-    if (begins_with_components(relative, folder)) return true;
-  return false;
+    in_walked_folder = in_walked_folder || begins_with_components(relative, folder);
+  struct stat info;
+  if (::stat(output.c_str(), &info) == 0) {
+    file_identity id = identity_of(info);
+    if (in_walked_folder || id == input || seen_.count(id) != 0)
+      return line("won't write over the input " + output);
+  }
+  // Not there yet, but the walk could meet it there once it is written.
+  if (in_walked_folder) return line("won't write " + output + " inside a folder being compacted");
+  return "";
 }
 
 void tree_walk::file_item(const std::string& path, const std::string& relative,
@@ -183,8 +188,8 @@ void tree_walk::file_item(const std::string& path, const std::string& relative,
   else if (remember_all_ || through_link || info.st_nlink > 1)
     seen_.emplace(id, true);
   item.output = join_path(output_dir_, relative);
-  if (would_overwrite_input(item.output, relative, id)) {
-    item.report = line("won't write over the input " + item.output);
+  item.report = refusal(item.output, relative, id);
+  if (!item.report.empty()) {
     item.failed = true;
     return;
   }

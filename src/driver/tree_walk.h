@@ -81,8 +81,11 @@ class tree_walk {
   bool is_output_folder(const file_identity& id);
   void file_item(const std::string& path, const std::string& relative, const struct stat& info,
                  bool through_link, tree_item& item);
-  bool would_overwrite_input(const std::string& output, const std::string& relative,
-                             const file_identity& input);
+  // The report when the output may not be written, else "": it would
+  // replace an input of the run, or land in an operand folder that lies in
+  // DIR, where the walk could meet it.
+  std::string refusal(const std::string& output, const std::string& relative,
+                      const file_identity& input);
   bool step(tree_item& item);
 
   std::string output_dir_;

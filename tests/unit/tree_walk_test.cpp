@@ -144,6 +144,16 @@ TEST(TreeWalk, NoOutputOverAnInput) {
   EXPECT_EQ(walk(t, "x", {"x/src", "src"}),
             (lines{"x/src/a.pas > x/x/src/a.pas",
                    "FAIL pakto: won't write over the input x/src/a.pas"}));
+  // Nor where the walk could meet it, in an operand folder that lies in the
+  // output folder: src/b.pas would go to x/src/b.pas.
+  std::ofstream("src/b.pas") << "x";
+  EXPECT_EQ(walk(t, "x", {"src", "x/src"}),
+            (lines{"FAIL pakto: won't write over the input x/src/a.pas",
+                   "FAIL pakto: won't write x/src/b.pas inside a folder being compacted",
+                   "x/src/a.pas > x/x/src/a.pas"}));
+  EXPECT_EQ(walk(t, "out", {"src", "x/src"}),
+            (lines{"src/a.pas > out/src/a.pas", "src/b.pas > out/src/b.pas",
+                   "x/src/a.pas > out/x/src/a.pas"}));
 }
 
 }  // namespace
