@@ -21,16 +21,45 @@ bool is_folder(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Creates a new temporary file in `folder`; a name that is taken (left by
-// an earlier run, say) makes it try the next count.
+std::string next_temp_name(temp_namer& names, const std::string& folder) {
+  return folder + "/.pakto-" + names.tag + "-" + std::to_string(names.count++) + ".tmp";
+}
+
+// Creates a new temporary file in `folder`: a file of no name where the
+// file system has them (it takes a name only once it is complete, and no
+// other writer in the folder waits for it meanwhile), else a named one; a
+// name that is taken (left by an earlier run, say) makes it try the next.
 int create_temp(temp_namer& names, const std::string& folder, mode_t mode,
                 std::string& temp_path) {
+  temp_path.clear();
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (fd >= 0 || errno == ENOENT || errno == ENOTDIR || errno == EACCES) return fd;
   for (int tries = 0; tries < 100; ++tries) {
-    temp_path = folder + "/.pakto-" + names.tag + "-" + std::to_string(names.count++) + ".tmp";
-    int fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    temp_path = next_temp_name(names, folder);
+    fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
+}
+
+// Gives the file of no name open on fd the name `path`, which is free.
+int link_unnamed(int fd, const std::string& path) {
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  return ::linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+}
+
+// Puts the file of no name in place of the file at `path`: under a
+// temporary name first, then renamed over it.
+bool replace_with_unnamed(atomic_output& out, temp_namer& names, const std::string& path) {
+  const std::string folder = folder_of(path);
+  for (int tries = 0; tries < 100; ++tries) {
+    out.temp_path = next_temp_name(names, folder);
+    if (link_unnamed(out.fd, out.temp_path) == 0) return ::rename(out.temp_path.c_str(), path.c_str()) == 0;
+    if (errno != EEXIST) break;
+  }
+  out.temp_path.clear();
+  return false;
 }
 
 }  // namespace
@@ -62,20 +91,28 @@ bool begin_atomic_output(atomic_output& out, temp_namer& names, const std::strin
   return true;
 }
 
-bool commit_atomic_output(atomic_output& out, const std::string& path) {
+bool commit_atomic_output(atomic_output& out, temp_namer& names, const std::string& path) {
+  bool placed;
+  if (!out.temp_path.empty()) {
+    placed = ::rename(out.temp_path.c_str(), path.c_str()) == 0;
+  } else {
+    placed = link_unnamed(out.fd, path) == 0 ||
+             (errno == EEXIST && replace_with_unnamed(out, names, path));
+  }
+  if (!out.temp_path.empty() && !placed) ::unlink(out.temp_path.c_str());
   int closed = ::close(out.fd);
   out.fd = -1;
-  if (closed != 0 || ::rename(out.temp_path.c_str(), path.c_str()) != 0) {
-    ::unlink(out.temp_path.c_str());
-    return false;
+  if (placed && closed != 0) {
+    ::unlink(path.c_str());  // what it holds may not have reached the file
+    placed = false;
   }
-  return true;
+  return placed;
 }
 
 void discard_atomic_output(atomic_output& out) {
   if (out.fd >= 0) ::close(out.fd);
   out.fd = -1;
-  ::unlink(out.temp_path.c_str());
+  if (!out.temp_path.empty()) ::unlink(out.temp_path.c_str());
 }
 
 }  // namespace pakto

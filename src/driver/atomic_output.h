@@ -1,7 +1,8 @@
 // An output file that appears whole or not at all: its bytes go to a
-// temporary file in the output's own folder, which is renamed into place
-// once it is complete. The temporary name begins with a ".", so that a walk
-// of the folder passes it by.
+// temporary file in the output's own folder, which takes the output's name
+// once it is complete. Where the file system allows, the temporary file has
+// no name at all until then; else its name begins with a ".", so that a
+// walk of the folder passes it by, and it is renamed into place.
 #pragma once
 
 #include <string>
@@ -18,7 +19,7 @@ struct temp_namer {
 
 struct atomic_output {
   int fd = -1;  // the temporary file, open for writing
-  std::string temp_path;
+  std::string temp_path;  // its name; empty while it has none
 };
 
 // Creates the temporary file for `path` with the permission bits `mode`
@@ -28,9 +29,10 @@ struct atomic_output {
 bool begin_atomic_output(atomic_output& out, temp_namer& names, const std::string& path,
                          mode_t mode, mode_t mask);
 
-// Closes the temporary file and renames it to `path`. False when either
-// fails; the temporary file is gone then.
-bool commit_atomic_output(atomic_output& out, const std::string& path);
+// Gives the temporary file the name `path`, in place of a file of that name
+// if there is one, and closes it. False when that fails; the temporary file
+// is gone then.
+bool commit_atomic_output(atomic_output& out, temp_namer& names, const std::string& path);
 
 // Closes and removes the temporary file.
 void discard_atomic_output(atomic_output& out);

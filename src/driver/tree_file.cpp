@@ -41,7 +41,7 @@ std::string compact_file(formatter& f, temp_namer& names, const tree_item& item,
     discard_atomic_output(out);
     return report;
   }
-  if (!commit_atomic_output(out, item.output)) return cant("write", item.output);
+  if (!commit_atomic_output(out, names, item.output)) return cant("write", item.output);
   return report;
 }
 

@@ -2,6 +2,7 @@
 // for, in folders made on the way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
@@ -45,6 +46,13 @@ std::string content_of(const std::string& path) {
   return s.str();
 }
 
+// While an output is written, its folder holds no new name but hidden ones.
+bool nothing_but_hidden(const std::vector<std::string>& names) {
+  for (const auto& n : names)
+    if (n[0] != '.') return false;
+  return true;
+}
+
 void put(pakto::atomic_output& out, const std::string& text) {
   ASSERT_EQ(::write(out.fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
 }
@@ -58,8 +66,8 @@ TEST(AtomicOutput, AppearsOnlyWhenCommittedWithTheBitsAskedFor) {
   ASSERT_TRUE(pakto::begin_atomic_output(out, names, path, 0751, 077));
   put(out, "new");
   EXPECT_EQ(::access(path.c_str(), F_OK), -1);  // not there while it is written
-  EXPECT_EQ(names_in(s.path + "/x/y").size(), 1u);
-  ASSERT_TRUE(pakto::commit_atomic_output(out, path));
+  EXPECT_TRUE(nothing_but_hidden(names_in(s.path + "/x/y")));
+  ASSERT_TRUE(pakto::commit_atomic_output(out, names, path));
   EXPECT_EQ(content_of(path), "new");
   struct stat info;
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
@@ -79,7 +87,8 @@ TEST(AtomicOutput, ReplacesAnOldFileWholeOrLeavesIt) {
   EXPECT_EQ(content_of(path), "old");
   ASSERT_TRUE(pakto::begin_atomic_output(out, names, path, 0644, 022));
   put(out, "new");
-  ASSERT_TRUE(pakto::commit_atomic_output(out, path));
+  EXPECT_EQ(content_of(path), "old");
+  ASSERT_TRUE(pakto::commit_atomic_output(out, names, path));
   EXPECT_EQ(content_of(path), "new");
   EXPECT_EQ(names_in(s.path), std::vector<std::string>{"a.pas"});
 }
@@ -87,13 +96,16 @@ TEST(AtomicOutput, ReplacesAnOldFileWholeOrLeavesIt) {
 TEST(AtomicOutput, TakenTemporaryNamesAndUnwritableFolders) {
   scratch s;
   pakto::temp_namer names{"t"};
-  // A temporary file left by an earlier run keeps its name.
+  // A temporary file left by an earlier run keeps its name, and an old
+  // output is still replaced.
   std::ofstream(s.path + "/.pakto-t-0.tmp") << "left";
+  std::ofstream(s.path + "/a.pas") << "old";
   pakto::atomic_output out;
   ASSERT_TRUE(pakto::begin_atomic_output(out, names, s.path + "/a.pas", 0644, 022));
-  EXPECT_NE(out.temp_path, s.path + "/.pakto-t-0.tmp");
-  pakto::discard_atomic_output(out);
+  put(out, "new");
+  ASSERT_TRUE(pakto::commit_atomic_output(out, names, s.path + "/a.pas"));
   EXPECT_EQ(content_of(s.path + "/.pakto-t-0.tmp"), "left");
+  EXPECT_EQ(content_of(s.path + "/a.pas"), "new");
   // A file where a folder should be.
   std::ofstream(s.path + "/file") << "x";
   EXPECT_FALSE(pakto::begin_atomic_output(out, names, s.path + "/file/a.pas", 0644, 022));
@@ -101,8 +113,10 @@ TEST(AtomicOutput, TakenTemporaryNamesAndUnwritableFolders) {
   // A folder where the output should be: nothing is left behind.
   ::mkdir((s.path + "/dir.pas").c_str(), 0755);
   ASSERT_TRUE(pakto::begin_atomic_output(out, names, s.path + "/dir.pas", 0644, 022));
-  EXPECT_FALSE(pakto::commit_atomic_output(out, s.path + "/dir.pas"));
-  EXPECT_EQ(names_in(s.path).size(), 3u);  // .pakto-t-0.tmp, file, dir.pas
+  EXPECT_FALSE(pakto::commit_atomic_output(out, names, s.path + "/dir.pas"));
+  auto left = names_in(s.path);
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".pakto-t-0.tmp", "a.pas", "dir.pas", "file"}));
 }
 
 }  // namespace
