@@ -42,8 +42,12 @@ int create_temp(temp_namer& names, const std::string& folder, mode_t mode,
   return -1;
 }
 
-// Gives the file of no name open on fd the name `path`, which is free.
+// Gives the file of no name open on fd the name `path`, which is free: by
+// the descriptor itself where the process may (it takes the capability to
+// search any folder), else by its name under /proc.
 int link_unnamed(int fd, const std::string& path) {
+  if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  if (errno != EPERM && errno != ENOENT && errno != EINVAL) return -1;
   char self[64];
   std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
   return ::linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);

@@ -160,12 +160,12 @@ bool tree_walk::enter_folder(const std::string& path, const std::string& relativ
 }
 
 std::string tree_walk::refusal(const std::string& output, const std::string& relative,
-                               const file_identity& input) {
+                               const file_identity& input, bool output_may_exist) {
   bool in_walked_folder = false;
   for (const auto& folder : walked_in_output_)
     in_walked_folder = in_walked_folder || begins_with_components(relative, folder);
   struct stat info;
-  if (::stat(output.c_str(), &info) == 0) {
+  if (output_may_exist && ::stat(output.c_str(), &info) == 0) {
     file_identity id = identity_of(info);
     if (in_walked_folder || id == input || seen_.count(id) != 0)
       return line("won't write over the input " + output);
@@ -176,7 +176,8 @@ std::string tree_walk::refusal(const std::string& output, const std::string& rel
 }
 
 void tree_walk::file_item(const std::string& path, const std::string& relative,
-                          const struct stat& info, bool through_link, tree_item& item) {
+                          const struct stat& info, bool through_link, bool output_may_exist,
+                          tree_item& item) {
   file_identity id = identity_of(info);
   auto known = seen_.find(id);
   if (known != seen_.end() && known->second) {
@@ -188,7 +189,7 @@ void tree_walk::file_item(const std::string& path, const std::string& relative,
   else if (remember_all_ || through_link || info.st_nlink > 1)
     seen_.emplace(id, true);
   item.output = join_path(output_dir_, relative);
-  item.report = refusal(item.output, relative, id);
+  item.report = refusal(item.output, relative, id, output_may_exist);
   if (!item.report.empty()) {
     item.failed = true;
     return;
@@ -220,7 +221,7 @@ bool tree_walk::step(tree_item& item) {
         info.st_ino = op.id.inode;
         info.st_nlink = op.links;
         info.st_mode = op.mode;
-        file_item(op.path, op.relative, info, false, item);
+        file_item(op.path, op.relative, info, false, true, item);
         return true;
       }
       case operand_kind::folder:
@@ -253,7 +254,14 @@ bool tree_walk::step(tree_item& item) {
     return true;
   }
   if (!S_ISREG(info.st_mode)) return false;
-  file_item(path, relative, info, through_link, item);
+  folder_frame& here = stack_.back();
+  if (here.outputs == folder_frame::unknown) {
+    struct stat folder;
+    bool missing = ::stat(join_path(output_dir_, here.relative).c_str(), &folder) != 0 &&
+                   errno == ENOENT;
+    here.outputs = missing ? folder_frame::missing : folder_frame::present;
+  }
+  file_item(path, relative, info, through_link, here.outputs != folder_frame::missing, item);
   return true;
 }
 

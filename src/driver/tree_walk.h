@@ -73,6 +73,10 @@ class tree_walk {
     // says it is (DT_UNKNOWN where it does not say).
     std::vector<std::pair<std::string, unsigned char>> names;
     std::size_t next = 0;
+    // Whether the folder its outputs go to was missing when the first of
+    // them was checked: then none of them can be there but those the run
+    // writes itself, and no output of the folder needs looking for.
+    enum { unknown, missing, present } outputs = unknown;
   };
 
   void classify(operand& op, const file_identity* standard_input);
@@ -80,12 +84,12 @@ class tree_walk {
   bool enter_folder(const std::string& path, const std::string& relative, tree_item& item);
   bool is_output_folder(const file_identity& id);
   void file_item(const std::string& path, const std::string& relative, const struct stat& info,
-                 bool through_link, tree_item& item);
+                 bool through_link, bool output_may_exist, tree_item& item);
   // The report when the output may not be written, else "": it would
   // replace an input of the run, or land in an operand folder that lies in
   // DIR, where the walk could meet it.
   std::string refusal(const std::string& output, const std::string& relative,
-                      const file_identity& input);
+                      const file_identity& input, bool output_may_exist);
   bool step(tree_item& item);
 
   std::string output_dir_;
