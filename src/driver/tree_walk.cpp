@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "driver/atomic_output.h"
 #include "driver/tree_paths.h"
 
 namespace pakto {
@@ -256,9 +257,11 @@ bool tree_walk::step(tree_item& item) {
   if (!S_ISREG(info.st_mode)) return false;
   folder_frame& here = stack_.back();
   if (here.outputs == folder_frame::unknown) {
+    // Made here, once, rather than by every worker that finds it missing.
+    std::string outputs = join_path(output_dir_, here.relative);
     struct stat folder;
-    bool missing = ::stat(join_path(output_dir_, here.relative).c_str(), &folder) != 0 &&
-                   errno == ENOENT;
+    bool missing = ::stat(outputs.c_str(), &folder) != 0 && errno == ENOENT;
+    if (missing) make_folders(outputs);
     here.outputs = missing ? folder_frame::missing : folder_frame::present;
   }
   file_item(path, relative, info, through_link, here.outputs != folder_frame::missing, item);

@@ -74,8 +74,9 @@ class tree_walk {
     std::vector<std::pair<std::string, unsigned char>> names;
     std::size_t next = 0;
     // Whether the folder its outputs go to was missing when the first of
-    // them was checked: then none of them can be there but those the run
-    // writes itself, and no output of the folder needs looking for.
+    // them was checked (it is made then): none of them can be there but
+    // those the run writes itself, and no output of the folder needs
+    // looking for.
     enum { unknown, missing, present } outputs = unknown;
   };
 
