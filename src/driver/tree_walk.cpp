@@ -177,7 +177,7 @@ std::string tree_walk::refusal(const std::string& output, const std::string& rel
 }
 
 void tree_walk::file_item(const std::string& path, const std::string& relative,
-                          const struct stat& info, bool through_link, bool output_may_exist,
+                          const struct stat& info, bool through_link, folder_frame* frame,
                           tree_item& item) {
   file_identity id = identity_of(info);
   auto known = seen_.find(id);
@@ -190,10 +190,21 @@ void tree_walk::file_item(const std::string& path, const std::string& relative,
   else if (remember_all_ || through_link || info.st_nlink > 1)
     seen_.emplace(id, true);
   item.output = join_path(output_dir_, relative);
-  item.report = refusal(item.output, relative, id, output_may_exist);
+  if (frame != nullptr && frame->outputs == folder_frame::unknown) {
+    struct stat folder;
+    bool missing = ::stat(join_path(output_dir_, frame->relative).c_str(), &folder) != 0 &&
+                   errno == ENOENT;
+    frame->outputs = missing ? folder_frame::missing : folder_frame::present;
+  }
+  const bool may_exist = frame == nullptr || frame->outputs == folder_frame::present;
+  item.report = refusal(item.output, relative, id, may_exist);
   if (!item.report.empty()) {
     item.failed = true;
     return;
+  }
+  if (frame != nullptr && frame->outputs == folder_frame::missing) {
+    make_folders(join_path(output_dir_, frame->relative));
+    frame->outputs = folder_frame::made;
   }
   item.is_file = true;
   item.input = path;
@@ -222,7 +233,7 @@ bool tree_walk::step(tree_item& item) {
         info.st_ino = op.id.inode;
         info.st_nlink = op.links;
         info.st_mode = op.mode;
-        file_item(op.path, op.relative, info, false, true, item);
+        file_item(op.path, op.relative, info, false, nullptr, item);
         return true;
       }
       case operand_kind::folder:
@@ -255,16 +266,7 @@ bool tree_walk::step(tree_item& item) {
     return true;
   }
   if (!S_ISREG(info.st_mode)) return false;
-  folder_frame& here = stack_.back();
-  if (here.outputs == folder_frame::unknown) {
-    // Made here, once, rather than by every worker that finds it missing.
-    std::string outputs = join_path(output_dir_, here.relative);
-    struct stat folder;
-    bool missing = ::stat(outputs.c_str(), &folder) != 0 && errno == ENOENT;
-    if (missing) make_folders(outputs);
-    here.outputs = missing ? folder_frame::missing : folder_frame::present;
-  }
-  file_item(path, relative, info, through_link, here.outputs != folder_frame::missing, item);
+  file_item(path, relative, info, through_link, &stack_.back(), item);
   return true;
 }
 

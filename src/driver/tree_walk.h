@@ -74,18 +74,20 @@ class tree_walk {
     std::vector<std::pair<std::string, unsigned char>> names;
     std::size_t next = 0;
     // Whether the folder its outputs go to was missing when the first of
-    // them was checked (it is made then): none of them can be there but
-    // those the run writes itself, and no output of the folder needs
-    // looking for.
-    enum { unknown, missing, present } outputs = unknown;
+    // them was checked: none of them can be there but those the run writes
+    // itself, and no output of the folder needs looking for. The folder is
+    // made before the first file that is handed out, once, rather than by
+    // every worker that finds it missing.
+    enum { unknown, missing, made, present } outputs = unknown;
   };
 
   void classify(operand& op, const file_identity* standard_input);
   void find_root_and_overlaps();
   bool enter_folder(const std::string& path, const std::string& relative, tree_item& item);
   bool is_output_folder(const file_identity& id);
+  // `frame`: the folder it was found in, or null for an operand.
   void file_item(const std::string& path, const std::string& relative, const struct stat& info,
-                 bool through_link, bool output_may_exist, tree_item& item);
+                 bool through_link, folder_frame* frame, tree_item& item);
   // The report when the output may not be written, else "": it would
   // replace an input of the run, or land in an operand folder that lies in
   // DIR, where the walk could meet it.

@@ -45,6 +45,7 @@ void collect(const std::string& dir, const std::string& sub, outcome& result) {
     struct stat info;
     if (::lstat((dir + "/" + path).c_str(), &info) != 0) continue;
     if (S_ISDIR(info.st_mode)) {
+      result.folders.push_back(path);
       collect(dir, path, result);
     } else if (S_ISREG(info.st_mode)) {
       result.files[path] = read_file(dir + "/" + path);

@@ -35,6 +35,7 @@ struct outcome {
   // with its content and its permission bits.
   std::map<std::string, std::string> files;
   std::map<std::string, unsigned> modes;
+  std::vector<std::string> folders;  // every folder there, by its path
 };
 
 outcome run_pakto(const invocation& how);

@@ -254,6 +254,14 @@ TEST_P(TreeMode, Case) {
   }
   for (const auto& [name, content] : got.files)
     EXPECT_EQ(expected.count(name), 1u) << name << " was written";
+  // No folder is made but on the way to an output.
+  std::set<std::string> folders(c.how.directories.begin(), c.how.directories.end());
+  for (const auto& [output, input] : c.outputs)
+    for (auto slash = output.find('/'); slash != std::string::npos; slash = output.find('/', slash + 1))
+      folders.insert(output.substr(0, slash));
+  if (!c.how.cwd.empty()) folders.insert(c.how.cwd);
+  for (const auto& folder : got.folders)
+    EXPECT_EQ(folders.count(folder), 1u) << "the folder " << folder << " was made";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TreeMode, testing::ValuesIn(cases()),
