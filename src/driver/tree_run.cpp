@@ -40,7 +40,7 @@ class parallel_run {
     for (;;) {
       write_due_reports(lock);
       if (added_ - reported_ < window_.size()) break;
-      if (!window_[reported_ % window_.size()].done) work_done_.wait(lock);
+      wait_for_first(lock);
     }
     slot& s = window_[added_ % window_.size()];
     std::swap(s.item, item);
@@ -51,7 +51,7 @@ class parallel_run {
     if (!s.item.is_file) return;
     ++pending_;
     if (pending_ > idle_ && static_cast<int>(threads_.size()) < max_workers_) start_worker();
-    work_ready_.notify_one();
+    if (idle_ > 0) work_ready_.notify_one();
     if (threads_.empty()) compact_here(lock, s);
   }
 
@@ -62,7 +62,7 @@ class parallel_run {
       for (;;) {
         write_due_reports(lock);
         if (reported_ == added_) break;
-        if (!window_[reported_ % window_.size()].done) work_done_.wait(lock);
+        wait_for_first(lock);
       }
     }
     stop_workers();
@@ -100,6 +100,16 @@ class parallel_run {
     s.done = true;
   }
 
+  // Waits until the first item whose report is not written is done; a
+  // worker wakes this thread only for that item.
+  void wait_for_first(std::unique_lock<std::mutex>& lock) {
+    while (!window_[reported_ % window_.size()].done) {
+      waiting_ = true;
+      work_done_.wait(lock);
+      waiting_ = false;
+    }
+  }
+
   // Writes the reports of the items done, in order, up to the first that
   // is not; the lock is let go while they are written.
   void write_due_reports(std::unique_lock<std::mutex>& lock) {
@@ -130,7 +140,8 @@ class parallel_run {
       // Items before the first unreported one are all taken.
       if (claimed_ < reported_) claimed_ = reported_;
       while (!window_[claimed_ % window_.size()].item.is_file) ++claimed_;
-      slot& s = window_[claimed_++ % window_.size()];
+      const uint64_t taken = claimed_++;
+      slot& s = window_[taken % window_.size()];
       --pending_;
       lock.unlock();
       std::string report = compact_file(*f, names, s.item, mask_);
@@ -138,7 +149,7 @@ class parallel_run {
       s.report = std::move(report);
       s.failed = !s.report.empty();
       s.done = true;
-      work_done_.notify_one();
+      if (waiting_ && taken == reported_) work_done_.notify_one();
     }
   }
 
@@ -163,6 +174,7 @@ class parallel_run {
   int idle_ = 0;           // workers waiting for a file
   bool closing_ = false;
   bool failed_ = false;
+  bool waiting_ = false;  // the run's thread waits for the first unreported item
   std::mutex mutex_;
   std::condition_variable work_ready_;
   std::condition_variable work_done_;
