@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "driver/atomic_output.h"
 #include "driver/tree_paths.h"
 
 namespace pakto {
@@ -202,10 +201,7 @@ void tree_walk::file_item(const std::string& path, const std::string& relative,
     item.failed = true;
     return;
   }
-  if (frame != nullptr && frame->outputs == folder_frame::missing) {
-    make_folders(join_path(output_dir_, frame->relative));
-    frame->outputs = folder_frame::made;
-  }
+
   item.is_file = true;
   item.input = path;
   item.mode = info.st_mode;

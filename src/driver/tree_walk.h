@@ -75,10 +75,8 @@ class tree_walk {
     std::size_t next = 0;
     // Whether the folder its outputs go to was missing when the first of
     // them was checked: none of them can be there but those the run writes
-    // itself, and no output of the folder needs looking for. The folder is
-    // made before the first file that is handed out, once, rather than by
-    // every worker that finds it missing.
-    enum { unknown, missing, made, present } outputs = unknown;
+    // itself, and no output of the folder needs looking for.
+    enum { unknown, missing, present } outputs = unknown;
   };
 
   void classify(operand& op, const file_identity* standard_input);
