@@ -20,6 +20,13 @@ namespace {
 
 std::string process_tag() { return std::to_string(static_cast<long>(::getpid())); }
 
+// Items the window holds for each worker. A large file at the head of the
+// window holds up the reports behind it: the window must be deep enough for
+// the other workers to go on meanwhile (with 16 items a worker, fifteen
+// workers over Free Pascal's sources waited for such files a fifth of the
+// time).
+constexpr std::size_t WINDOW_PER_WORKER = 128;
+
 // The items of the run handed to workers through a window of fixed size:
 // an item waits in it until its report is written, and the reports are
 // written in the order the items came in. The window bounds what the run
@@ -28,7 +35,7 @@ class parallel_run {
  public:
   parallel_run(const settings& chosen, mode_t mask, int workers)
       : chosen_(chosen), mask_(mask), max_workers_(workers),
-        window_(static_cast<std::size_t>(workers) * 16 + 16) {}
+        window_(static_cast<std::size_t>(workers) * WINDOW_PER_WORKER) {}
   parallel_run(const parallel_run&) = delete;
   parallel_run& operator=(const parallel_run&) = delete;
   ~parallel_run() { stop_workers(); }
