@@ -2,8 +2,8 @@
 # pakto benchmark, tree mode: pakto -o over a source tree, with one worker
 # and with the default workers, against one pakto over the same files
 # concatenated on standard input; the shell recipe that README used to give
-# for a tree, timed once; peak memory for a tree of 10 files and for the
-# whole tree. bench/run.sh runs it for its tree row; it runs alone too.
+# for a tree, timed once; peak memory for a tree of its 10 largest files and
+# for the whole tree. bench/run.sh runs it for its tree row; it runs alone too.
 #
 #   bench/tree.sh PAKTO WORK_DIR
 #
@@ -88,8 +88,12 @@ files=$(wc -l < "$work/tree.list")
 [ "$files" -gt 0 ] || { say "no source files for the tree row"; exit 1; }
 (cd "$tree" && tr '\n' '\0' < "$work/tree.list" | xargs -0 cat) > "$work/tree.cat"
 bytes=$(stat -c %s "$work/tree.cat")
+# The ten largest files: the buffers of a worker are as full as with the
+# whole tree, so that what the peak of the whole tree adds is what the
+# number of files costs.
 mkdir -p "$work/tree10"
-head -n 10 "$work/tree.list" | (cd "$tree" && tr '\n' '\0' | xargs -0 cp --parents -t "$work/tree10")
+(cd "$tree" && tr '\n' '\0' < "$work/tree.list" | xargs -0 stat -c '%s %n' | sort -n -r | head -n 10 |
+    cut -d' ' -f2- | tr '\n' '\0' | xargs -0 cp --parents -t "$work/tree10")
 
 # ------------------------------------------------------------- timings ---
 now() { echo "${EPOCHREALTIME/,/.}"; }
@@ -170,7 +174,7 @@ rm -rf "$work/tree.out"
 
 # ---------------------------------------------------------------- report ---
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "fail" || b == "fail" || a == "n/a" || b == "n/a" || b <= 0) print "n/a"; else printf "%.2f", a / b }'; }
-mbps() { awk -v b="$1" -v t="$2" 'BEGIN { if (t == "fail" || t <= 0) print "fail"; else printf "%.1f", b / 1e6 / t }'; }
+mbps() { awk -v b="$1" -v t="$2" 'BEGIN { if (t == "n/a") print "n/a"; else if (t == "fail" || t <= 0) print "fail"; else printf "%.1f", b / 1e6 / t }'; }
 echo "tree mode: $files files, $(awk -v b="$bytes" 'BEGIN { printf "%.1f MiB", b / 1048576 }') ($origin), $(nproc) processors online"
 printf '%-36s %10s %9s\n' "command" "median s" "MB/s"
 for i in "${!cmds[@]}"; do
@@ -182,8 +186,8 @@ j1_null=$(ratio "${med[0]}" "${med[3]}")
 speedup=$(ratio "${med[0]}" "${med[1]}")
 echo "  -j1 / one process on the concatenation: $j1_file (output to a file), $j1_null (output to /dev/null)"
 echo "  -j1 / default workers: ${speedup}x; shell recipe / -j1: $(ratio "$recipe" "${med[0]}")x"
-echo "  peak memory (KiB): -j1 ${rss[1tree10]} for 10 files, ${rss[1tree]} for $files;" \
-     "default workers ${rss[0tree10]} for 10 files, ${rss[0tree]} for $files"
+echo "  peak memory (KiB): -j1 ${rss[1tree10]} for the 10 largest files, ${rss[1tree]} for $files;" \
+     "default workers ${rss[0tree10]} for 10, ${rss[0tree]} for $files"
 check() { awk -v v="$1" -v op="$2" -v l="$3" 'BEGIN {
     if (v == "n/a" || v == "fail" || v == "") { print "N/A"; exit }
     ok = (op == "<=") ? (v + 0 <= l + 0) : (v + 0 >= l + 0); print ok ? "PASS" : "MISS" }'; }
