@@ -25,29 +25,41 @@ std::string next_temp_name(temp_namer& names, const std::string& folder) {
   return folder + "/.pakto-" + names.tag + "-" + std::to_string(names.count++) + ".tmp";
 }
 
-// Creates a new temporary file in `folder`: a file of no name where the
-// file system has them (it takes a name only once it is complete, and no
-// other writer in the folder waits for it meanwhile), else a named one; a
-// name that is taken (left by an earlier run, say) makes it try the next.
-int create_temp(temp_namer& names, const std::string& folder, mode_t mode,
-                std::string& temp_path) {
-  temp_path.clear();
-  int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-  if (fd >= 0 || errno == ENOENT || errno == ENOTDIR || errno == EACCES) return fd;
+// A new named temporary file in `folder`; a name that is taken (left by an
+// earlier run, say) makes it try the next.
+int create_named_temp(temp_namer& names, const std::string& folder, mode_t mode,
+                      std::string& temp_path) {
   for (int tries = 0; tries < 100; ++tries) {
     temp_path = next_temp_name(names, folder);
-    fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    int fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
+}
+
+// Creates a new temporary file in `folder`: a file of no name where the
+// file system has them (it takes a name only once it is complete, and no
+// other writer in the folder waits for it meanwhile), else a named one.
+int create_temp(temp_namer& names, const std::string& folder, mode_t mode,
+                std::string& temp_path) {
+  temp_path.clear();
+#ifdef O_TMPFILE
+  if (names.unnamed) {
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    if (fd >= 0 || errno == ENOENT || errno == ENOTDIR || errno == EACCES) return fd;
+  }
+#endif
+  return create_named_temp(names, folder, mode, temp_path);
 }
 
 // Gives the file of no name open on fd the name `path`, which is free: by
 // the descriptor itself where the process may (it takes the capability to
 // search any folder), else by its name under /proc.
 int link_unnamed(int fd, const std::string& path) {
+#ifdef AT_EMPTY_PATH
   if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return 0;
   if (errno != EPERM && errno != ENOENT && errno != EINVAL) return -1;
+#endif
   char self[64];
   std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
   return ::linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
@@ -64,6 +76,30 @@ bool replace_with_unnamed(atomic_output& out, temp_namer& names, const std::stri
   }
   out.temp_path.clear();
   return false;
+}
+
+// Where a file of no name cannot be given one (no /proc, say), its bytes
+// are copied to a named temporary file, renamed into place; the writer
+// makes named ones from then on.
+bool copy_unnamed(atomic_output& out, temp_namer& names, const std::string& path) {
+  names.unnamed = false;
+  struct stat info;
+  if (::fstat(out.fd, &info) != 0) return false;
+  int to = create_named_temp(names, folder_of(path), info.st_mode & 07777, out.temp_path);
+  if (to < 0) {
+    out.temp_path.clear();
+    return false;
+  }
+  char block[65536];
+  bool copied = ::fchmod(to, info.st_mode & 07777) == 0;
+  for (off_t at = 0; copied;) {
+    ssize_t got = ::pread(out.fd, block, sizeof block, at);
+    if (got == 0) break;
+    copied = got > 0 && ::write(to, block, static_cast<std::size_t>(got)) == got;
+    at += got;
+  }
+  copied = ::close(to) == 0 && copied;
+  return copied && ::rename(out.temp_path.c_str(), path.c_str()) == 0;
 }
 
 }  // namespace
@@ -99,9 +135,11 @@ bool commit_atomic_output(atomic_output& out, temp_namer& names, const std::stri
   bool placed;
   if (!out.temp_path.empty()) {
     placed = ::rename(out.temp_path.c_str(), path.c_str()) == 0;
+  } else if (link_unnamed(out.fd, path) == 0) {
+    placed = true;
   } else {
-    placed = link_unnamed(out.fd, path) == 0 ||
-             (errno == EEXIST && replace_with_unnamed(out, names, path));
+    placed = errno == EEXIST ? replace_with_unnamed(out, names, path)
+                             : copy_unnamed(out, names, path);
   }
   if (!out.temp_path.empty() && !placed) ::unlink(out.temp_path.c_str());
   int closed = ::close(out.fd);

@@ -15,6 +15,7 @@ namespace pakto {
 struct temp_namer {
   std::string tag;  // the process and the writer, as "1234-7"
   unsigned long count = 0;
+  bool unnamed = true;  // files of no name are tried first
 };
 
 struct atomic_output {

@@ -93,6 +93,25 @@ TEST(AtomicOutput, ReplacesAnOldFileWholeOrLeavesIt) {
   EXPECT_EQ(names_in(s.path), std::vector<std::string>{"a.pas"});
 }
 
+// Without files of no name, the temporary file is a hidden one beside the
+// output, renamed into place.
+TEST(AtomicOutput, NamedTemporaryFilesWhereNoOtherKindIsHad) {
+  scratch s;
+  const std::string path = s.path + "/a.pas";
+  pakto::temp_namer names{"t"};
+  names.unnamed = false;
+  pakto::atomic_output out;
+  ASSERT_TRUE(pakto::begin_atomic_output(out, names, path, 0640, 022));
+  put(out, "new");
+  EXPECT_EQ(names_in(s.path), std::vector<std::string>{".pakto-t-0.tmp"});
+  ASSERT_TRUE(pakto::commit_atomic_output(out, names, path));
+  EXPECT_EQ(names_in(s.path), std::vector<std::string>{"a.pas"});
+  EXPECT_EQ(content_of(path), "new");
+  struct stat info;
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
 TEST(AtomicOutput, TakenTemporaryNamesAndUnwritableFolders) {
   scratch s;
   pakto::temp_namer names{"t"};
