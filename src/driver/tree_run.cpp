@@ -99,9 +99,7 @@ class parallel_run {
     --pending_;
     claimed_ = added_;
     lock.unlock();
-    temp_namer names{process_tag() + "-main", own_count_};
-    s.report = compact_file(*own_, names, s.item, mask_);
-    own_count_ = names.count;
+    s.report = compact_file(*own_, own_names_, s.item, mask_);
     lock.lock();
     s.failed = !s.report.empty();
     s.done = true;
@@ -187,7 +185,7 @@ class parallel_run {
   std::condition_variable work_done_;
   std::vector<std::thread> threads_;
   std::unique_ptr<formatter> own_;
-  unsigned long own_count_ = 0;
+  temp_namer own_names_{process_tag() + "-main"};
 };
 
 // One worker: each file compacted and reported in turn, no thread started.
