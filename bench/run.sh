@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # pakto benchmark: speed against trivial byte filters and ptop, instructions
-# per byte, and peak memory at two input sizes.
+# per byte, and peak memory at two input sizes; then the tree row
+# (bench/tree.sh): pakto -o over Free Pascal's sources against one pakto over
+# the same files concatenated.
 #
 #   bench/run.sh [BUILD_DIR]
 #
@@ -424,6 +426,12 @@ else
     verdict "N/A" "peak RSS <= 4 MiB" "not measured"
     verdict "N/A" "peak RSS within 5%" "not measured"
 fi
+
+# ------------------------------------------------------------ tree row ---
+echo
+say "the tree mode (bench/tree.sh)"
+RUNS=$RUNS SEED=$SEED bash "$here/tree.sh" "$PAKTO" "$work/tree-bench" || failed=1
+rm -rf "$work/tree-bench"
 
 say "done in $SECONDS s"
 [ $failed = 0 ] || say "some measurements could not be made (see above)"

@@ -10,6 +10,7 @@
 
 #include "driver/format.h"
 #include "driver/options.h"
+#include "driver/tree_run.h"
 
 namespace {
 
@@ -96,6 +97,8 @@ int main(int argc, char** argv) {
     std::fputs(CANT_WRITE_OUTPUT, stderr);
     return 1;
   }
+  if (chosen.output_dir != nullptr)
+    return pakto::run_tree(chosen, {argv + asked.first_operand, argv + argc});
   auto f = std::make_unique<formatter>(chosen);
   int status = format_operands(*f, asked.first_operand, argc, argv, chosen.modula_mode);
   // What was printed stays printed, on the way out of a malformed stream

@@ -122,6 +122,22 @@ bool read_bounded(int16_t& setting, char letter, const char* text, const char* n
   return true;
 }
 
+// Reads the number of workers of -j: 1..MAX_WORKERS. Returns false, with a
+// message, when there is no number or it is out of range.
+bool read_workers(int& workers, const char* text) {
+  long long value = 0;
+  if (read_option_value(text, value) != value_outcome::number) {
+    std::fprintf(stderr, "pakto: -j needs a number, not %s\n", text);
+    return false;
+  }
+  if (value < 1 || value > MAX_WORKERS) {
+    std::fprintf(stderr, "pakto: -j takes 1 to %d workers, not %lld\n", MAX_WORKERS, value);
+    return false;
+  }
+  workers = static_cast<int>(value);
+  return true;
+}
+
 // Writes the usage text: on standard error after a mistake or -h, on
 // standard output when --help asks for it.
 void usage(std::FILE* to) {
@@ -137,7 +153,9 @@ void usage(std::FILE* to) {
       "       -s      Strip comments.\n"
       "       -m      Modula-2 mode (not fully supported).\n"
       "       -r#     Set right limit.\n"
-      "       -t#     Specify tab stop.\n";
+      "       -t#     Specify tab stop.\n"
+      "       -o DIR  Write each file compacted under DIR.\n"
+      "       -j#     Compact # files at once (with -o).\n";
   std::fwrite(text, 1, sizeof text - 1, to);
 }
 
@@ -184,6 +202,18 @@ command_line read_options(int argc, char* const argv[], settings& chosen) {
       case 's':
       case 'S':
         chosen.strip_comments = !chosen.strip_comments;
+        break;
+      case 'o':
+      case 'O':
+        if (*scan.value == '\0') {
+          std::fputs("pakto: -o needs a folder name\n", stderr);
+          return stop_with_failure;
+        }
+        chosen.output_dir = scan.value;
+        break;
+      case 'j':
+      case 'J':
+        if (!read_workers(chosen.workers, scan.value)) return stop_with_failure;
         break;
       case 'r':
       case 'R':

@@ -17,7 +17,7 @@ struct option_scanner {
   const char* next_letter = nullptr;  // inside the word being taken apart
 };
 
-constexpr const char* OPTION_STRING = "BbCcMmR:r:SsT:t:Hh?";
+constexpr const char* OPTION_STRING = "BbCcJ:j:MmO:o:R:r:SsT:t:Hh?";
 
 // The next option letter, '?' for an error, LONG_OPTION, or -1 where the
 // options end.

@@ -10,6 +10,7 @@
 namespace pakto {
 
 constexpr int16_t MAX_SETTING = 512;  // largest right limit and tab stop
+constexpr int MAX_WORKERS = 1024;     // most files compacted at once under -o
 
 struct settings {
   int16_t right_limit = 78;      // -r: width of an output line, 1..512
@@ -18,6 +19,10 @@ struct settings {
   bool comment_control = false;  // -c: place comments by their source line
   bool strip_comments = false;   // -s: drop comments but compiler directives
   bool modula_mode = false;      // -m: Modula-2 lexical rules
+  // -o: each input file is compacted into a file of its own under this
+  // folder (the tree mode); null: everything goes to standard output.
+  const char* output_dir = nullptr;
+  int workers = 0;  // -j: files compacted at once under -o; 0: one a processor
 
   scanner_options scanning() const { return {modula_mode, blank_lines}; }
   layout_options laying_out() const { return {right_limit, tab_stop}; }

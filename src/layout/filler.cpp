@@ -334,6 +334,12 @@ void abandon_line(layout& lay) {
   reset_line(lay);
 }
 
+void restart_layout(layout& lay, int fd) {
+  reset_line(lay);
+  lay.pad_from_right = false;
+  restart_output(lay.out, fd);
+}
+
 void end_line(layout& lay) {
   put_separator(lay, SP_END);
   drop_trailing_separators(lay, lay.line_len, lay.separator_count, lay.line_col);

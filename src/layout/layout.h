@@ -109,6 +109,11 @@ void end_line(layout& lay);
 // that the output holds whole lines only.
 void abandon_line(layout& lay);
 
+// Puts the layout back into the state of a new one, its output going to
+// fd: no open line, nothing buffered, the next broken line justified from
+// the left. For a run that writes each input to a file of its own.
+void restart_layout(layout& lay, int fd);
+
 // Widths saturate at WIDE_LINE columns. A line that wide is too wide for
 // any right limit and prints as a line without bounds would, so its exact
 // width is never needed: only that it is too wide. Saturating keeps every

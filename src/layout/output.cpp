@@ -52,6 +52,12 @@ void write_newline(output_buffer& out) {
   out.block[out.used++] = '\n';
 }
 
+void restart_output(output_buffer& out, int fd) {
+  out.fd = fd;
+  out.used = 0;
+  out.write_failed = false;
+}
+
 bool flush_output(output_buffer& out) {
   drain(out);
   return !out.write_failed;

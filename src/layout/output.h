@@ -28,6 +28,8 @@ void write_newline(output_buffer& out);
 // n bytes do not fit into an empty block.
 char* reserve_output(output_buffer& out, std::size_t n);
 inline void commit_output(output_buffer& out, std::size_t n) { out.used += n; }
+// Points the buffer at fd with nothing in it and no failed write.
+void restart_output(output_buffer& out, int fd);
 // Writes out what the block holds; false once any write has failed.
 bool flush_output(output_buffer& out);
 

@@ -341,17 +341,20 @@ byte_ptr scan_word(scanner& s, byte_ptr start) {
   return end;
 }
 
-std::string diagnostic_text(const scan_error& error) {
-  std::string text = "pakto: ";
-  text += message_of(error.what);
+std::string diagnostic_message(const scan_error& error) {
+  std::string text = message_of(error.what);
   if (error.what == diagnostic::invalid_numeric_format) {
     text += " /";
     text.append(error.detail, static_cast<std::size_t>(error.detail_len));
     text += "/ ('H' expected)";
   }
+  return text;
+}
+
+std::string diagnostic_text(const scan_error& error) {
   char line[32];
   std::snprintf(line, sizeof line, " at #%lu\n", static_cast<unsigned long>(error.line));
-  return text + line;
+  return "pakto: " + diagnostic_message(error) + line;
 }
 
 }  // namespace pakto

@@ -42,6 +42,9 @@ struct scan_error {
   int detail_len = 0;
 };
 
+// The message alone, such as "EOF in comment" or "Invalid numeric format
+// /12AB/ ('H' expected)": no program name, no line, no newline.
+std::string diagnostic_message(const scan_error& error);
 // The located message: "pakto: MESSAGE at #LINE" and a newline.
 std::string diagnostic_text(const scan_error& error);
 

@@ -24,7 +24,9 @@ const std::string USAGE =
     "       -s      Strip comments.\n"
     "       -m      Modula-2 mode (not fully supported).\n"
     "       -r#     Set right limit.\n"
-    "       -t#     Specify tab stop.\n";
+    "       -t#     Specify tab stop.\n"
+    "       -o DIR  Write each file compacted under DIR.\n"
+    "       -j#     Compact # files at once (with -o).\n";
 
 const std::string EXAMPLE =
     "program p; var i: integer; begin for i := 1 to 10 do writeln(i, ' ', i * i) end.\n";
@@ -153,6 +155,18 @@ std::vector<e2e_case> cases() {
       {"HelpUpper", {{"-H"}, "x"}, "", USAGE, 1},
       {"HelpQuestionMark", {{"-?"}, "x"}, "", USAGE, 1},
       {"HelpStopsBeforeLaterOptions", {{"-h", "-r999"}, "x"}, "", USAGE, 1},
+
+      // The options of the tree mode, as the command line reads them.
+      {"OutputFolderMissing", {{"-b", "-o"}, "x"}, "",
+       "pakto: option requires an argument -- o\n" + USAGE, 1},
+      {"OutputFolderWithoutName", {{"-o", "", "a.pas"}, "", {{"a.pas", "x"}}}, "",
+       "pakto: -o needs a folder name\n", 1},
+      {"WorkersMissing", {{"-J"}, "x"}, "", "pakto: option requires an argument -- J\n" + USAGE, 1},
+      {"WorkersWithoutNumber", {{"-jall"}, "x"}, "", "pakto: -j needs a number, not all\n", 1},
+      {"WorkersBelowOne", {{"-j0"}, "x"}, "", "pakto: -j takes 1 to 1024 workers, not 0\n", 1},
+      {"WorkersAboveTheMost", {{"-j", "0x401"}, "x"}, "",
+       "pakto: -j takes 1 to 1024 workers, not 1025\n", 1},
+      {"WorkersWithoutOutputFolderChangeNothing", {{"-j4", "-r20"}, EXAMPLE}, EXAMPLE_AT_20, "", 0},
 
       // Operands.
       {"DoubleHyphenEndsOptions",

@@ -28,7 +28,9 @@ int watch(int fd, const char* path) {
 }
 
 int opened(const char* name, int dir, const char* path, int flags, va_list args) {
-  mode_t mode = (flags & O_CREAT) ? static_cast<mode_t>(va_arg(args, int)) : 0;
+  // A new file, named or not, comes with its permission bits.
+  bool creates = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+  mode_t mode = creates ? static_cast<mode_t>(va_arg(args, int)) : 0;
   auto real = reinterpret_cast<int (*)(int, const char*, int, ...)>(dlsym(RTLD_NEXT, name));
   return watch(real(dir, path, flags, mode), path);
 }

@@ -1,6 +1,7 @@
 #include "run_binary.h"
 
 #include <cstdio>
+#include <dirent.h>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -32,6 +33,28 @@ std::string read_file(const std::string& path) {
   return content.str();
 }
 
+// The regular files under dir/sub, not following links.
+void collect(const std::string& dir, const std::string& sub, outcome& result) {
+  DIR* folder = ::opendir((dir + "/" + sub).c_str());
+  if (folder == nullptr) return;
+  while (dirent* entry = ::readdir(folder)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    std::string path = sub.empty() ? name : sub + "/" + name;
+    if (path == ".stdin" || path == ".stdout" || path == ".stderr") continue;
+    struct stat info;
+    if (::lstat((dir + "/" + path).c_str(), &info) != 0) continue;
+    if (S_ISDIR(info.st_mode)) {
+      result.folders.push_back(path);
+      collect(dir, path, result);
+    } else if (S_ISREG(info.st_mode)) {
+      result.files[path] = read_file(dir + "/" + path);
+      result.modes[path] = info.st_mode & 07777;
+    }
+  }
+  ::closedir(folder);
+}
+
 void redirect(const std::string& path, int flags, int target) {
   int fd = ::open(path.c_str(), flags, 0644);
   if (fd < 0) _exit(126);
@@ -45,6 +68,10 @@ outcome run_pakto(const invocation& how) {
   std::string dir = make_work_dir();
   for (const auto& d : how.directories) ::mkdir((dir + "/" + d).c_str(), 0755);
   for (const auto& [name, content] : how.files) write_file(dir + "/" + name, content);
+  for (const auto& [name, target] : how.links)
+    if (::symlink(target.c_str(), (dir + "/" + name).c_str()) != 0)
+      throw std::runtime_error("cannot make the link " + name);
+  for (const auto& [name, bits] : how.modes) ::chmod((dir + "/" + name).c_str(), bits);
   std::string in_path = dir + "/.stdin", out_path = dir + "/.stdout",
               err_path = dir + "/.stderr";
   write_file(in_path, how.stdin_text);
@@ -58,7 +85,7 @@ outcome run_pakto(const invocation& how) {
   if (in_fd < 0) throw std::runtime_error("cannot open the standard input file");
   pid_t child = ::fork();
   if (child == 0) {
-    if (::chdir(dir.c_str()) != 0) _exit(126);
+    if (::chdir((how.cwd.empty() ? dir : dir + "/" + how.cwd).c_str()) != 0) _exit(126);
     ::dup2(in_fd, 0);
     ::close(in_fd);
     if (!how.failing_read_path.empty()) {
@@ -90,6 +117,7 @@ outcome run_pakto(const invocation& how) {
   result.out = read_file(out_path);
   result.err = read_file(err_path);
   result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  collect(dir, "", result);
   std::string cleanup = "rm -rf '" + dir + "'";
   if (std::system(cleanup.c_str()) != 0) std::perror("rm");
   return result;

@@ -3,6 +3,7 @@
 // exit status byte for byte.
 #pragma once
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,9 @@ struct invocation {
   // Reads of this file ("-": standard input) fail after this many bytes.
   std::string failing_read_path = {};
   long long failing_read_after = 0;
+  std::vector<std::pair<std::string, std::string>> links = {};  // name, target
+  std::vector<std::pair<std::string, unsigned>> modes = {};  // permission bits to set
+  std::string cwd = {};  // a folder of the work directory to run in
 };
 
 struct outcome {
@@ -26,6 +30,12 @@ struct outcome {
   std::string err;
   int status = -1;  // exit status, or -1 when the process did not exit
   long long stdin_read = -1;  // how far standard input was read
+  // Every regular file of the work directory after the run, by its path
+  // there (the harness's own files for the standard streams left out),
+  // with its content and its permission bits.
+  std::map<std::string, std::string> files;
+  std::map<std::string, unsigned> modes;
+  std::vector<std::string> folders;  // every folder there, by its path
 };
 
 outcome run_pakto(const invocation& how);

@@ -9,8 +9,10 @@
 #   - the table of the "Messages" section of README.md: every message is a
 #     code span in the first column, with its variable parts written as the
 #     words PROGRAM, LETTER, N, VALUE, NAME, LINE, TEXT or WORD.
-# Each message written must match exactly one entry of each document, and
-# each entry must be matched by some message. Besides, the manual must say
+# Each message written must match exactly one entry of each document (or,
+# of the entries it matches, exactly one has the fewest variable parts:
+# "can't write standard output" before "can't write NAME"), and each entry
+# must be matched by some message. Besides, the manual must say
 # which messages end without a newline and which are followed by the usage
 # text, and the README's exit status, where its row gives a number, must be
 # the status the program exits with.
@@ -72,12 +74,13 @@ awk '
   in_desc { line = $0; sub(/^\.[A-Z]+ /, "", line); print "D\t" line }
 ' "$manpage" > "$work/manual.raw"
 
-usage_lines=() man_text=() man_pattern=() man_desc=()
+usage_lines=() man_text=() man_pattern=() man_desc=() man_vars=()
 while IFS=$'\t' read -r kind text; do
   plain=$(printf '%s\n' "$text" | unroff)
   case $kind in
     U) usage_lines+=("$(to_pattern "$plain")") ;;
-    T) man_text+=("${plain//$'\001'/*}"); man_pattern+=("$(to_pattern "$plain")"); man_desc+=("") ;;
+    T) man_text+=("${plain//$'\001'/*}"); man_pattern+=("$(to_pattern "$plain")"); man_desc+=("")
+       vars=${plain//[!$'\001']/}; man_vars+=("${#vars}") ;;
     D) man_desc[${#man_desc[@]} - 1]+=" $plain" ;;
   esac
 done < "$work/manual.raw"
@@ -86,7 +89,7 @@ done < "$work/manual.raw"
 
 # The README's message table: "pattern<tab>row number<tab>status cell".
 placeholders=" PROGRAM LETTER N VALUE NAME LINE TEXT WORD "
-readme_text=() readme_pattern=() readme_status=()
+readme_text=() readme_pattern=() readme_status=() readme_vars=()
 awk '
   /^#+ / { if (level && length($1) <= level) level = 0
            if (!level && tolower($0) ~ /messages/) level = length($1); next }
@@ -112,10 +115,24 @@ while IFS= read -r line; do
     done
     plain+=$rest
     readme_text+=("$span"); readme_pattern+=("$(to_pattern "$plain")")
+    vars=${plain//[!$'\001']/}; readme_vars+=("${#vars}")
     readme_status+=("$status|$line")
   done
 done < "$work/readme.rows"
 [ ${#readme_pattern[@]} -gt 0 ] || fail "README.md has no message table in a Messages section"
+
+# Of the entries hit (indexes), the one with the fewest variable parts when
+# it is the only one with that few; sets "hits" to it alone.
+fewest_variables() { # name of the variable-count array, then the hits
+  local -n counts=$1; shift
+  local best=-1 t n=0
+  for t in "$@"; do
+    if [ "$best" = -1 ] || [ "${counts[t]}" -lt "${counts[best]}" ]; then best=$t; n=1
+    elif [ "${counts[t]}" = "${counts[best]}" ]; then n=$((n + 1)); fi
+  done
+  hits=("$@")
+  [ "$n" = 1 ] && hits=("$best")
+}
 
 # ------------------------------------------------------------------- inputs
 
@@ -133,6 +150,12 @@ printf "x := 'open\ny := 2;\n" > string_across.pas
 printf 'x := 12AB;\n' > bad_number.mod
 { printf 'asm\n'; a_run 1024 x; printf '\nend\n'; } > long_asm_line.pas
 printf 'asm\n  mov ax, 1\n' > eof_asm.pas
+# The tree mode (-o): a folder with a good file and a malformed one, and
+# an operand folder inside the output folder.
+mkdir -p tree inside/src inside/x/src
+cp ok.pas tree/ok.pas
+cp eof_comment.pas tree/bad.pas
+cp ok.pas inside/src/ok.pas
 
 # Each case: a name and the arguments; standard input is empty.
 cases=(
@@ -162,6 +185,19 @@ cases=(
   "bad_number|-m bad_number.mod"
   "long_asm_line|long_asm_line.pas"
   "eof_asm|eof_asm.pas"
+  "missing_o|-o"
+  "missing_j|-j"
+  "workers_no_number|-jall ok.pas"
+  "workers_range|-j0 ok.pas"
+  "tree_no_folder_name|-o"
+  "tree_no_operand|-o tree_out"
+  "tree_malformed|-o tree_out tree"
+  "tree_unreadable|-o tree_out no_such_file"
+  "tree_unwritable|-o ok.pas tree/ok.pas"
+  "tree_over_input|-o tree tree/ok.pas"
+  "tree_inside_walked|-o inside/x inside/src inside/x/src"
+  "tree_standard_input|-o tree_out -"
+  "tree_twice|-o tree_out tree/ok.pas tree/ok.pas"
 )
 
 # ------------------------------------------------------------------- checks
@@ -170,6 +206,7 @@ man_used=() readme_used=()
 for entry in "${cases[@]}"; do
   name=${entry%%|*}
   read -r -a args <<< "${entry#*|}"
+  [ "$name" = tree_no_folder_name ] && args=(-o "" ok.pas)  # an empty word
   out=/dev/null
   if [ "$name" = unwritable ]; then
     [ -w /dev/full ] || { fail "no /dev/full to test a write error"; continue; }
@@ -218,6 +255,7 @@ for entry in "${cases[@]}"; do
       # shellcheck disable=SC2053
       [[ $message == ${man_pattern[t]} ]] && hits+=("$t")
     done
+    [ ${#hits[@]} -gt 1 ] && fewest_variables man_vars "${hits[@]}"
     if [ ${#hits[@]} != 1 ]; then
       fail "[$name] \"$message\" matches ${#hits[@]} messages of the manual's DIAGNOSTICS, not one"
     else
@@ -244,6 +282,7 @@ for entry in "${cases[@]}"; do
       # shellcheck disable=SC2053
       [[ $message == ${readme_pattern[t]} ]] && hits+=("$t")
     done
+    [ ${#hits[@]} -gt 1 ] && fewest_variables readme_vars "${hits[@]}"
     if [ ${#hits[@]} != 1 ]; then
       fail "[$name] \"$message\" matches ${#hits[@]} messages of the README's table, not one"
     else

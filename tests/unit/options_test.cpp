@@ -87,6 +87,8 @@ TEST(OptionScanner, TakesClustersValuesAndStopsWhereOptionsEnd) {
   EXPECT_EQ(scan_options({"p", "-b", "--x=1"}), "b L=--x=1 @3");
   EXPECT_EQ(scan_options({"p", "--", "--help"}), "@2");
   EXPECT_EQ(scan_options({"p"}), "@1");
+  EXPECT_EQ(scan_options({"p", "-o", "out", "-j4", "src"}), "o=out j=4 @4");
+  EXPECT_EQ(scan_options({"p", "-bOout", "-J", "2", "src"}), "b O=out J=2 @4");
 }
 
 }  // namespace

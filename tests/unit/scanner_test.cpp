@@ -230,6 +230,32 @@ TEST(ScannerCore, MalformedInputEndsTheStreamWithALocatedError) {
   EXPECT_EQ(pakto::next_token(*s), pakto::TOK_EOF);
 }
 
+// The message alone is what the located text holds between "pakto: " and
+// " at #LINE": the tree mode places it after the file's name and line.
+TEST(ScannerCore, MessageAloneLeavesOutTheNameAndTheLine) {
+  struct message_case {
+    std::string input;
+    scan_mode mode;
+    const char* message;
+  };
+  const message_case cases[] = {
+      {"a\n{ open", PASCAL, "EOF in comment"},
+      {"x := 'a\nb'", PASCAL, "string across lines"},
+      {"x\n12AB;", MODULA, "Invalid numeric format /12AB/ ('H' expected)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    scanner_on_bytes s(c.input, c.mode);
+    pakto::token_kind kind;
+    while ((kind = pakto::next_token(*s)) != pakto::TOK_ERROR && kind != pakto::TOK_EOF) {
+    }
+    ASSERT_EQ(kind, pakto::TOK_ERROR);
+    EXPECT_EQ(pakto::diagnostic_message(s->error), c.message);
+    EXPECT_EQ(pakto::diagnostic_text(s->error), "pakto: " + std::string(c.message) +
+                                                    " at #" + std::to_string(s->error.line) + "\n");
+  }
+}
+
 TEST(ScannerCore, IdentifierLimitIs1023Characters) {
   std::string longest(1023, 'a');
   EXPECT_EQ(scan_all(longest + " b"), (tokens{"WORD " + longest, "WORD b"}));

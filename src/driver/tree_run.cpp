@@ -1,0 +1,240 @@
+#include "driver/tree_run.h"
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+#include "driver/tree_file.h"
+#include "driver/tree_walk.h"
+
+namespace pakto {
+
+namespace {
+
+std::string process_tag() { return std::to_string(static_cast<long>(::getpid())); }
+
+// Items the window holds for each worker. A large file at the head of the
+// window holds up the reports behind it: the window must be deep enough for
+// the other workers to go on meanwhile (with 16 items a worker, fifteen
+// workers over Free Pascal's sources waited for such files a fifth of the
+// time).
+constexpr std::size_t WINDOW_PER_WORKER = 128;
+
+// The items of the run handed to workers through a window of fixed size:
+// an item waits in it until its report is written, and the reports are
+// written in the order the items came in. The window bounds what the run
+// holds at a time, however many files the tree has.
+class parallel_run {
+ public:
+  parallel_run(const settings& chosen, mode_t mask, int workers)
+      : chosen_(chosen), mask_(mask), max_workers_(workers),
+        window_(static_cast<std::size_t>(workers) * WINDOW_PER_WORKER) {}
+  parallel_run(const parallel_run&) = delete;
+  parallel_run& operator=(const parallel_run&) = delete;
+  ~parallel_run() { stop_workers(); }
+
+  // Takes the next item of the run (swapped out of `item`). Waits while the
+  // window is full, and writes the reports that are due.
+  void add(tree_item& item) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      write_due_reports(lock);
+      if (added_ - reported_ < window_.size()) break;
+      wait_for_first(lock);
+    }
+    slot& s = window_[added_ % window_.size()];
+    std::swap(s.item, item);
+    s.done = !s.item.is_file;
+    s.report = s.item.report;
+    s.failed = s.item.failed;
+    ++added_;
+    if (!s.item.is_file) return;
+    ++pending_;
+    if (pending_ > idle_ && static_cast<int>(threads_.size()) < max_workers_) start_worker();
+    if (idle_ > 0) work_ready_.notify_one();
+    if (threads_.empty()) compact_here(lock, s);
+  }
+
+  // Waits for every item and writes the last reports; true when any failed.
+  bool finish() {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      for (;;) {
+        write_due_reports(lock);
+        if (reported_ == added_) break;
+        wait_for_first(lock);
+      }
+    }
+    stop_workers();
+    return failed_;
+  }
+
+ private:
+  struct slot {
+    tree_item item;
+    std::string report;
+    bool failed = false;
+    bool done = false;
+  };
+
+  void start_worker() {
+    int index = static_cast<int>(threads_.size());
+    try {
+      threads_.emplace_back(&parallel_run::work, this, index);
+    } catch (const std::system_error&) {
+      max_workers_ = index;  // as many as the system gives
+    }
+  }
+
+  // Should no worker start at all, the files are compacted here.
+  void compact_here(std::unique_lock<std::mutex>& lock, slot& s) {
+    if (!own_) own_ = std::make_unique<formatter>(chosen_);
+    --pending_;
+    claimed_ = added_;
+    lock.unlock();
+    s.report = compact_file(*own_, own_names_, s.item, mask_);
+    lock.lock();
+    s.failed = !s.report.empty();
+    s.done = true;
+  }
+
+  // Waits until the first item whose report is not written is done; a
+  // worker wakes this thread only for that item.
+  void wait_for_first(std::unique_lock<std::mutex>& lock) {
+    while (!window_[reported_ % window_.size()].done) {
+      waiting_ = true;
+      work_done_.wait(lock);
+      waiting_ = false;
+    }
+  }
+
+  // Writes the reports of the items done, in order, up to the first that
+  // is not; the lock is let go while they are written.
+  void write_due_reports(std::unique_lock<std::mutex>& lock) {
+    std::string text;
+    while (reported_ < added_ && window_[reported_ % window_.size()].done) {
+      const slot& s = window_[reported_ % window_.size()];
+      text += s.report;
+      failed_ = failed_ || s.failed;
+      ++reported_;
+    }
+    if (text.empty()) return;
+    lock.unlock();
+    std::fputs(text.c_str(), stderr);
+    lock.lock();
+  }
+
+  void work(int index) {
+    auto f = std::make_unique<formatter>(chosen_);
+    temp_namer names{process_tag() + "-" + std::to_string(index)};
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      while (pending_ == 0 && !closing_) {
+        ++idle_;
+        work_ready_.wait(lock);
+        --idle_;
+      }
+      if (pending_ == 0) return;
+      // Items before the first unreported one are all taken.
+      if (claimed_ < reported_) claimed_ = reported_;
+      while (!window_[claimed_ % window_.size()].item.is_file) ++claimed_;
+      const uint64_t taken = claimed_++;
+      slot& s = window_[taken % window_.size()];
+      --pending_;
+      lock.unlock();
+      std::string report = compact_file(*f, names, s.item, mask_);
+      lock.lock();
+      s.report = std::move(report);
+      s.failed = !s.report.empty();
+      s.done = true;
+      if (waiting_ && taken == reported_) work_done_.notify_one();
+    }
+  }
+
+  void stop_workers() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      closing_ = true;
+    }
+    work_ready_.notify_all();
+    for (auto& t : threads_)
+      if (t.joinable()) t.join();
+  }
+
+  const settings& chosen_;
+  const mode_t mask_;
+  int max_workers_;
+  std::vector<slot> window_;
+  uint64_t added_ = 0;     // items taken in
+  uint64_t claimed_ = 0;   // items before this one are taken by workers or need none
+  uint64_t reported_ = 0;  // items whose report is written
+  int pending_ = 0;        // files in the window that no worker has taken yet
+  int idle_ = 0;           // workers waiting for a file
+  bool closing_ = false;
+  bool failed_ = false;
+  bool waiting_ = false;  // the run's thread waits for the first unreported item
+  std::mutex mutex_;
+  std::condition_variable work_ready_;
+  std::condition_variable work_done_;
+  std::vector<std::thread> threads_;
+  std::unique_ptr<formatter> own_;
+  temp_namer own_names_{process_tag() + "-main"};
+};
+
+// One worker: each file compacted and reported in turn, no thread started.
+bool run_one_by_one(tree_walk& walk, const settings& chosen, mode_t mask) {
+  auto f = std::make_unique<formatter>(chosen);
+  temp_namer names{process_tag() + "-0"};
+  bool failed = false;
+  tree_item item;
+  while (walk.next(item)) {
+    std::string report = item.is_file ? compact_file(*f, names, item, mask) : item.report;
+    failed = failed || (item.is_file ? !report.empty() : item.failed);
+    std::fputs(report.c_str(), stderr);
+  }
+  return failed;
+}
+
+int workers_online() {
+  long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+  if (online < 1) return 1;
+  return online > MAX_WORKERS ? MAX_WORKERS : static_cast<int>(online);
+}
+
+std::string current_folder() {
+  std::string buffer(4096, '\0');
+  while (::getcwd(&buffer[0], buffer.size()) == nullptr) {
+    if (errno != ERANGE) return "/";
+    buffer.resize(buffer.size() * 2);
+  }
+  return buffer.c_str();
+}
+
+}  // namespace
+
+int run_tree(const settings& chosen, const std::vector<std::string>& operands) {
+  if (operands.empty()) {
+    std::fputs("pakto: -o needs a file or folder to compact\n", stderr);
+    return 1;
+  }
+  // The permission bits of an output are the input's: what the umask would
+  // take away is given back.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  tree_walk walk(chosen.output_dir, operands, chosen.modula_mode, current_folder());
+  const int workers = chosen.workers > 0 ? chosen.workers : workers_online();
+  if (workers == 1) return run_one_by_one(walk, chosen, mask) ? 1 : 0;
+  parallel_run run(chosen, mask, workers);
+  tree_item item;
+  while (walk.next(item)) run.add(item);
+  return run.finish() ? 1 : 0;
+}
+
+}  // namespace pakto
