@@ -88,6 +88,9 @@ inline bool skip_white_space(scanner& s) {
 // position behind the token; the text is the bytes between. Each keeps the
 // text within MAX_TOKEN_LEN. On malformed input it records the error in the
 // scanner (see fail) and returns null.
+// The token that begins at start, by its first byte: its kind, and the
+// position behind it (null on malformed input, or where a read failed).
+byte_ptr dispatch(scanner& s, byte_ptr start, token_kind& kind);
 byte_ptr scan_word(scanner& s, byte_ptr start);
 // One comment piece; `from` is where the text behind the opener begins, so
 // that "(*)" does not close. Closes the comment in the mode when it closes

@@ -1,4 +1,6 @@
-// Two tokens written side by side read back as the same two tokens: every
+// The tokens a first byte begins: words and symbols, those of two
+// characters among them, and the literals a symbol character begins. And
+// two tokens written side by side read back as the same two tokens: every
 // pair of symbols, and of the words, numbers, literals and comments around
 // them, compacted and scanned again, in both modes, with and without
 // comment control.
@@ -15,8 +17,7 @@
 
 namespace {
 
-using pakto_test::scan_all;
-using pakto_test::scan_mode;
+using namespace pakto_test;
 
 // The tokens to pair: every printable character that is a token by itself,
 // every symbol of two characters of the mode, and a few of each other kind,
@@ -116,6 +117,147 @@ TEST(GluedTokens, ClassesTellTheScannersOpenEnds) {
           << token << (modula ? " (-m)" : "");
     }
   }
+}
+
+TEST(Symbols, SplitsOperatorsAndPunctuation) {
+  check_scans({
+      {"x:=y", {"WORD x", "SYMBOL :=", "WORD y"}},
+      {": =", {"SYMBOL :", "SYMBOL ="}},
+      {"...", {"SYMBOL ..", "SYMBOL ."}},
+      {"=<", {"SYMBOL =", "SYMBOL <"}},
+      {"<> <= >= < >", {"SYMBOL <>", "SYMBOL <=", "SYMBOL >=", "SYMBOL <",
+                        "SYMBOL >"}},
+      {"<> <=", {"SYMBOL <", "SYMBOL >", "SYMBOL <="}, MODULA},
+      {"; , ( ) } [", {"DELIMITER ;", "DELIMITER ,", "LPAREN (", "RPAREN )",
+                       "SYMBOL }", "SYMBOL ["}},
+      {"( *", {"LPAREN (", "SYMBOL *"}},
+      {"\"", {"SYMBOL \""}},
+      {"{", {"SYMBOL {"}, MODULA},
+      {"$FF", {"SYMBOL $", "WORD FF"}, MODULA},
+  });
+}
+
+// The symbols of two characters that later dialects of Pascal added, each
+// one token so that no line break splits it; Modula-2 has its pragma
+// brackets instead.
+TEST(Symbols, SymbolsOfTwoCharactersStayWhole) {
+  check_scans({
+      {"+= -= *= /= ** >< << >> (. .)",
+       {"SYMBOL +=", "SYMBOL -=", "SYMBOL *=", "SYMBOL /=", "SYMBOL **", "SYMBOL ><",
+        "SYMBOL <<", "SYMBOL >>", "SYMBOL (.", "SYMBOL .)"}},
+      {"a(.1.)", {"WORD a", "SYMBOL (.", "NUMBER 1", "SYMBOL .)"}},
+      {"(*c*) (**) ..) x:=-1", {"LEAD_COMMENT (*c*)", "COMMENT (**)", "SYMBOL ..",
+                                "RPAREN )", "WORD x", "SYMBOL :=", "SYMBOL -", "NUMBER 1"}},
+      {"<<= >>> ***", {"SYMBOL <<", "SYMBOL =", "SYMBOL >>", "SYMBOL >", "SYMBOL **",
+                       "SYMBOL *"}},
+      {"+ = / =", {"SYMBOL +", "SYMBOL =", "SYMBOL /", "SYMBOL ="}},
+      {"<* INLINE *> <= <<", {"SYMBOL <*", "WORD INLINE", "SYMBOL *>", "SYMBOL <=",
+                              "SYMBOL <", "SYMBOL <"}, MODULA},
+      {"+= ** >< (. .) *=", {"SYMBOL +", "SYMBOL =", "SYMBOL *", "SYMBOL *", "SYMBOL >",
+                             "SYMBOL <", "LPAREN (", "SYMBOL .", "SYMBOL .",
+                             "RPAREN )", "SYMBOL *", "SYMBOL ="}, MODULA},
+      {"<* *>", {"SYMBOL <", "SYMBOL *", "SYMBOL *", "SYMBOL >"}},
+  });
+}
+
+// "&" before an identifier byte begins a word ("&begin", the octal "&17"),
+// "%" before a digit a binary number; both only in Pascal mode, where
+// Modula-2 has "&" for AND.
+TEST(Symbols, AmpersandWordsAndPercentNumbers) {
+  check_scans({
+      {"&begin &17 &_x %1010 %2", {"WORD &begin", "WORD &17", "WORD &_x",
+                                   "NUMBER %1010", "NUMBER %2"}},
+      {"x:=&17+%11;", {"WORD x", "SYMBOL :=", "WORD &17", "SYMBOL +", "NUMBER %11",
+                       "DELIMITER ;"}},
+      {"& x % y %a &&", {"SYMBOL &", "WORD x", "SYMBOL %", "WORD y", "SYMBOL %",
+                         "WORD a", "SYMBOL &", "SYMBOL &"}},
+      {"a&b %1", {"WORD a", "SYMBOL &", "WORD b", "SYMBOL %", "NUMBER 1"}, MODULA},
+  });
+  EXPECT_EQ(scan_all("&" + std::string(1022, 'a')).size(), 1u);
+  EXPECT_EQ(diagnostic_of("&" + std::string(1023, 'a')), "pakto: string too long at #1\n");
+  EXPECT_EQ(scan_all("%" + std::string(1022, '1')).size(), 1u);
+  EXPECT_EQ(diagnostic_of("%" + std::string(1023, '1')), "pakto: number too long at #1\n");
+}
+
+// After the "." that follows the word "end" (white space and comments may
+// stand between) the rest of the stream may be notes: a quote whose literal
+// would run across its line end or to the input's end is a symbol, and a
+// comment or an assembler block open at the input's end ends there.
+TEST(Symbols, NotesAfterTheFinalEnd) {
+  check_scans({
+      {"end.", {"WORD end", "FINAL_DOT ."}},
+      {"END {c} (*d*)\n// e\n  .", {"WORD END", "COMMENT {c}", "COMMENT (*d*)",
+                                    "LEAD_COMMENT_OPEN // e\n", "FINAL_DOT ."}},
+      {"end\n\n.", {"WORD end", "BLANK_LINE \n", "FINAL_DOT ."}, BLANKS},
+      {"end. I don't\nknow 'what'", {"WORD end", "FINAL_DOT .", "WORD I", "WORD don",
+                                      "SYMBOL '", "WORD t", "WORD know",
+                                      "STRING 'what'"}},
+      {"end. it's", {"WORD end", "FINAL_DOT .", "WORD it", "SYMBOL '", "WORD s"}},
+      {"end. { open\n to the end", {"WORD end", "FINAL_DOT .", "COMMENT_OPEN { open\n",
+                                     "COMMENT  to the end"}},
+      {"end. (* open\n", {"WORD end", "FINAL_DOT .", "COMMENT_OPEN (* open\n"}},
+      {"end. asm is\n  fun", {"WORD end", "FINAL_DOT .", "WORD asm", "ASM_OPEN is\n",
+                               "ASM fun"}},
+      {"end. asm { a\n b", {"WORD end", "FINAL_DOT .", "WORD asm", "ASM_OPEN { a\n",
+                             "ASM  b"}},
+      {"end.\nunit b; begin end.", {"WORD end", "FINAL_DOT .", "WORD unit", "WORD b",
+                                    "DELIMITER ;", "WORD begin", "WORD end",
+                                    "FINAL_DOT ."}},
+      // Anything else after "end" ends the watch for the ".".
+      {"end; . end .. end .) end x.", {"WORD end", "DELIMITER ;", "SYMBOL .", "WORD end",
+                                       "SYMBOL ..", "WORD end", "SYMBOL .)", "WORD end",
+                                       "WORD x", "SYMBOL ."}},
+      {"end 'a' .", {"WORD end", "STRING 'a'", "SYMBOL ."}},
+      {"x.end.y", {"WORD x", "SYMBOL .", "WORD end", "FINAL_DOT .", "WORD y"}},
+      {"END.", {"WORD END", "SYMBOL ."}, MODULA},
+  });
+  // Before the final "end." the faults stay faults, and so do the limits
+  // after it.
+  EXPECT_EQ(diagnostic_of("end; it's\n"), "pakto: string across lines at #1\n");
+  EXPECT_EQ(diagnostic_of("end x. it's"), "pakto: EOF in string at #1\n");
+  EXPECT_EQ(diagnostic_of("end. '" + std::string(1030, 's')),
+            "pakto: string too long at #1\n");
+  EXPECT_EQ(diagnostic_of("end. {" + std::string(1030, 's')),
+            "pakto: Comment too long at #1\n");
+  EXPECT_EQ(diagnostic_of("end. asm " + std::string(1030, 's')),
+            "pakto: asm line too long at #1\n");
+  EXPECT_EQ(diagnostic_of("end. 'a\n"), "");
+}
+
+TEST(Symbols, NotesStartAfreshInEveryStream) {
+  const std::string first = "end. it's";
+  scanner_on_bytes s(first);
+  while (pakto::next_token(*s) != pakto::TOK_EOF) {
+  }
+  const std::string second = "it's";
+  s.next_stream(second);
+  EXPECT_EQ(pakto::next_token(*s), pakto::TOK_WORD);
+  EXPECT_EQ(pakto::next_token(*s), pakto::TOK_ERROR);
+  EXPECT_EQ(s->error.what, pakto::diagnostic::eof_in_string);
+}
+
+TEST(Symbols, WordsKeepTheirCaseAndMayBeginWithUnderscore) {
+  check_scans({
+      {"Begin a_1 _a __ x_", {"WORD Begin", "WORD a_1", "WORD _a", "WORD __",
+                              "WORD x_"}},
+      {"_a", {"WORD _a"}, MODULA},
+      {"var _x", {"WORD var", "WORD _x"}},
+  });
+}
+
+TEST(Symbols, HashIsACharacterCodeOnlyInPascalMode) {
+  check_scans({
+      {"#13 #$0D", {"NUMBER #13", "NUMBER #$0D"}},
+      {"#A", {"SYMBOL #", "WORD A"}},
+      {"#13", {"SYMBOL #", "NUMBER 13"}, MODULA},
+  });
+}
+
+TEST(Symbols, BytesOutsideTheClassesAreOneCharacterSymbols) {
+  EXPECT_EQ(scan_all(std::string("a\0b", 3)),
+            (tokens{"WORD a", std::string("SYMBOL \0", 8), "WORD b"}));
+  EXPECT_EQ(scan_all("\x83\xC0"), (tokens{"SYMBOL \x83", "SYMBOL \xC0"}));
+  EXPECT_EQ(scan_all("\x01"), (tokens{"SYMBOL \x01"}));
 }
 
 }  // namespace
