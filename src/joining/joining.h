@@ -26,7 +26,7 @@ struct open_symbol_table {
   uint8_t index[256] = {};  // 1 + the index in chars; 0 for the others
   int count = 0;
   constexpr open_symbol_table() {
-    for (int c = 1; c < 0x80; ++c) {
+    for (int c = 1; c < 256; ++c) {
       if (SYMBOL_OPEN_ENDS.of[c] == OPEN_END_NONE) continue;
       chars[count] = static_cast<char>(c);
       index[c] = static_cast<uint8_t>(++count);

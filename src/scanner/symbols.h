@@ -122,6 +122,10 @@ constexpr open_end OPEN_END_REAL_DOT = 0x83;  // Modula-2 "1.": a "." makes "1" 
 // Modula-2 "1E5": the exponent letter stands in the first run of digits,
 // so a sign after them is still taken ("1E5+3" is one literal).
 constexpr open_end OPEN_END_UNSIGNED_EXPONENT = 0x84;
+// The byte 0xEF, a symbol of its own outside comments and literals: with
+// 0xBB 0xBF right behind it at a stream's start it is the UTF-8 byte order
+// mark, which the reader takes off.
+constexpr open_end OPEN_END_MARK_START = 0xEF;
 
 // Whether a decimal literal that ends in a digit holds an exponent letter
 // and neither a "." nor a sign: in Modula-2 a sign may still follow.
@@ -150,6 +154,7 @@ struct symbol_open_ends {
   constexpr symbol_open_ends() {
     for (int c = 1; c < 0x80; ++c)
       if (may_begin_more(static_cast<char>(c))) of[c] = static_cast<open_end>(c);
+    of[0xEF] = OPEN_END_MARK_START;
   }
 };
 inline constexpr symbol_open_ends SYMBOL_OPEN_ENDS{};
@@ -201,6 +206,8 @@ constexpr bool extends_into(bool modula, open_end end, unsigned char next, bool 
       return next == '.';
     case OPEN_END_UNSIGNED_EXPONENT:
       return modula && (next == '+' || next == '-');
+    case OPEN_END_MARK_START:
+      return next == 0xBB;
     default: {
       char first = static_cast<char>(end);
       return forms_symbol_pair(modula, first, next) || opens_comment(modula, first, next) ||

@@ -353,6 +353,9 @@ std::vector<e2e_case> cases() {
       {"ByteOrderMarkAtRightLimit1", {{"-r1", "-b", "-c"}, "\xEF\xBB\xBF{ c }\nbegin end."},
        "\xEF\xBB\xBF{ c }\nbegin\nend\n.\n", "", 0},
       {"ByteOrderMarkAloneIsKept", {{}, "\xEF\xBB\xBF"}, "\xEF\xBB\xBF\n", "", 0},
+      // Its three bytes apart are three symbols, and must not be joined
+      // into the mark at the start of the output.
+      {"ByteOrderMarkBytesApartStayApart", {{}, "\xEF \xBB\xBF x"}, "\xEF \xBB\xBFx\n", "", 0},
 
       // Numbers.
       {"NumbersInContextAtRightLimit20",
