@@ -4,12 +4,14 @@
 #   cmake --build build-fuzz --target fuzz_pakto
 #
 # builds fuzz_pakto, a libFuzzer program that runs the whole of pakto (the
-# options, the scanner, the formatting pass and the layout) on every input
-# (see tests/fuzz/fuzz_pakto.cpp for the input format, tests/fuzz/run_fuzz.sh
-# for a bounded run, which starts with every seed and every input found
-# before). It links pakto_core, the library the program is built from,
-# compiled in this build with coverage instrumentation and the sanitizers:
-# the fuzzer runs the code that ships, its error paths included.
+# options, the reader, the scanner, the formatting pass, the layout and the
+# writer) on every input and checks what it prints (see
+# tests/fuzz/fuzz_pakto.cpp for the input format and the properties,
+# tests/fuzz/run_fuzz.sh for a bounded run, which starts with every seed and
+# every input found before). It links pakto_core, the library the program
+# is built from, compiled in this build with coverage instrumentation and
+# the sanitizers: the fuzzer runs the code that ships, its error paths
+# included.
 
 option(PAKTO_FUZZ "Build the libFuzzer target fuzz_pakto (needs clang)" OFF)
 
@@ -24,14 +26,15 @@ if(PAKTO_FUZZ)
     -fsanitize=address,undefined -fno-sanitize-recover=all
     -fno-omit-frame-pointer)
 
-  # Coverage instrumentation for the library; the fuzzer's main routine is
-  # linked into the target only.
-  target_compile_options(pakto_core PUBLIC
-    -fsanitize=fuzzer-no-link ${PAKTO_FUZZ_SANITIZERS})
+  # Coverage instrumentation for the library only: the checks of the target
+  # itself are no coverage the fuzzer should steer by, and they would cost
+  # a callback at every comparison. The fuzzer's main routine is linked into
+  # the target.
+  target_compile_options(pakto_core PRIVATE -fsanitize=fuzzer-no-link)
+  target_compile_options(pakto_core PUBLIC ${PAKTO_FUZZ_SANITIZERS})
   target_link_options(pakto_core INTERFACE ${PAKTO_FUZZ_SANITIZERS})
 
   add_executable(fuzz_pakto tests/fuzz/fuzz_pakto.cpp)
   target_link_libraries(fuzz_pakto PRIVATE pakto_core)
-  target_compile_options(fuzz_pakto PRIVATE -fsanitize=fuzzer)
   target_link_options(fuzz_pakto PRIVATE -fsanitize=fuzzer)
 endif()

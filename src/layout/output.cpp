@@ -15,7 +15,7 @@ void drain(output_buffer& out) {
     const char* p = out.block;
     std::size_t left = out.used;
     while (left > 0 && !out.write_failed) {
-      ssize_t done = ::write(out.fd, p, left);
+      ssize_t done = out.write_bytes(out.fd, p, left);
       if (done < 0 && errno == EINTR) continue;
       if (done <= 0) {
         out.write_failed = true;

@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <string>
 
+#include <sys/types.h>
+#include <unistd.h>
+
 namespace pakto {
 
 constexpr std::size_t OUTPUT_BLOCK = 64 * 1024;
@@ -16,6 +19,10 @@ struct output_buffer {
 
   int fd = 1;                    // where the bytes go: standard output...
   std::string* sink = nullptr;   // ...or, when set, the end of this string
+  // How bytes are written to fd: ::write, unless a test puts a function of
+  // the same interface here (to write in short pieces, or to fail). Called
+  // once a block.
+  ssize_t (*write_bytes)(int fd, const void* from, std::size_t n) = ::write;
   bool write_failed = false;     // the rest of the run's output goes nowhere
   std::size_t used = 0;
   char block[OUTPUT_BLOCK];

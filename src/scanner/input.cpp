@@ -11,7 +11,7 @@ namespace {
 // Up to `room` bytes of the source into `to`; 0 once the source has ended.
 std::size_t read_source(input_window& in, unsigned char* to, std::size_t room) {
   for (;;) {
-    ssize_t got = ::read(in.fd, to, room);
+    ssize_t got = in.read_bytes(in.fd, to, room);
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno == EINTR) continue;
     in.read_failed = true;

@@ -15,6 +15,9 @@
 
 #include <cstddef>
 
+#include <sys/types.h>
+#include <unistd.h>
+
 namespace pakto {
 
 using byte_ptr = const unsigned char*;
@@ -39,6 +42,10 @@ struct input_window {
   byte_ptr refill_mark = block;
 
   int fd = -1;               // where the bytes come from
+  // How they are read: ::read, unless a test puts a function of the same
+  // interface here (to read in short pieces, or to fail). Called once a
+  // block.
+  ssize_t (*read_bytes)(int fd, void* to, std::size_t room) = ::read;
   bool source_ended = true;  // no more bytes will come from the source
   bool read_failed = false;
   // The last read ended with a carriage return, already a newline: a

@@ -1,5 +1,6 @@
-// libFuzzer target for the whole program: the option phase, the scanner, the
-// formatting pass and the layout, on one input at a time.
+// libFuzzer target for the whole program: the option phase, the reader, the
+// scanner, the formatting pass, the layout and the writer, on one input at a
+// time.
 //
 // Input format:
 //
@@ -10,44 +11,93 @@
 // (0x20 only; runs of blanks count as one) into the words of a command line
 // that follow the program name, so "-bc -r 0x40 -t4" or "-r600" reach every
 // path of the option phase, errors included. When the options are rejected
-// (or help is asked for) the program would exit with status 1 before
-// reading anything, and so does nothing here. Otherwise the words from the
-// first operand on stand for files: the source is formatted once for each of
-// them (at most MAX_STREAMS times), or once when there is none, all into one
-// output, as the program formats its operands in turn. No file is opened.
+// (or help is asked for) the program would exit before reading anything,
+// and so does nothing here. Otherwise the words from the first operand on
+// stand for files: the source is formatted once for each of them (at most
+// MAX_STREAMS times), or once when there is none, all into one output, as
+// the program formats its operands in turn. No file is opened.
 //
-// One word is not for the command line: "*N", a "*" and one to four
-// decimal digits, not all 0, makes the source N copies of itself, end to
-// end (no more than MAX_REPEAT copies, and no more than MAX_SOURCE bytes
-// hold; of several such words the last counts). It is taken out before the
-// options are read. With it a small input reaches the limits of the
-// program: a token of over 1023 bytes ("*70" and a source of 15 letters), a
-// comment line too long, an open line that fills its buffer, an output
-// larger than the output block.
+// Some words are not for the command line; they are taken out before the
+// options are read, and of several of one kind the last counts:
+//   "*N"   (1 to 4 digits, not all 0) makes the source N copies of itself,
+//          end to end, as many as 16 KiB hold. With it a small input
+//          reaches the limits of the program: a token of over 1023 bytes, a
+//          comment line too long, an open line that fills its buffer, an
+//          output larger than the output block (with several streams).
+//   "**N"  the same, as many copies as 5 MiB hold: a comment of over
+//          64 KiB, a line of over 2^31 columns (4200 copies of a literal of
+//          1021 tabs under -t512), an input of megabytes. Such inputs take
+//          long: they are kept out of the seeds (see tests/fuzz/large).
+//   "!rN"  reads return at most N bytes (their sizes cycle from 1 to N),
+//          and every fourth read is interrupted (EINTR) before it reads;
+//   "!eN"  reads fail (EIO) once N bytes of the stream are read;
+//   "!wN"  the output goes to a file through the program's writer, which
+//          writes at most N bytes a call (N 0: as much as it asks), every
+//          fourth write interrupted (EINTR) before it writes;
+//   "!fN"  the same, and writes fail (ENOSPC) once N bytes are written.
+//   (N of 1 to 8 digits.) Reads and writes pass through the function
+//   pointers of the program's input window and output buffer.
 //
 // Every input gets a run of its own (settings, scanner, layout, output),
 // made as the program makes it, so an input gives the same result whatever
-// ran before it. Malformed input comes back from the formatting pass as it
-// does in the program, and ends the input as it ends the run.
+// ran before it. Besides what the sanitizers find, every run is checked for
+// these properties; a violation aborts, so the fuzzer keeps the input.
 //
-// Besides what the sanitizers find, every input is checked for properties
-// of the output that hold for any input:
-//   - the output is empty or ends with a newline: the layout prints whole
-//     lines only, after malformed input too;
-//   - it holds no carriage return: the reader drops every one;
-//   - after a run that ended normally, its non-blank bytes are those of the
-//     source, once per stream, in order (under -s, those of the source's
-//     tokens as the program's scanner reads them, less the comments that are
-//     no compiler directives). The source is taken as the reader
-//     sees it (carriage returns dropped, ended by the first Ctrl-Z); "blank"
-//     is the scanner's white space, 0x09 to 0x0D and 0x20. Compaction only
-//     moves white space: every other byte of the input belongs to a token
-//     that is printed unchanged, and the layout adds only blanks and line
-//     breaks.
-// A violation aborts, so the fuzzer keeps the input as a crash.
+// Whole lines: the output is empty or ends with a newline, and holds no
+// carriage return and no Ctrl-Z (the reader drops the one and ends the
+// stream at the other), after malformed input too.
+//
+// The round trip. The output of each stream is scanned back, apart from
+// the others, by the program's own scanner under the same options, and
+// gives the tokens the program read: the same kinds and texts, a comment
+// as one token of its pieces joined (its exact bytes), a line of an
+// assembler block and a line comment without their newline, blank-line
+// tokens left out, everything after the program's final "end." as one
+// token of its bytes but white space, and the byte order mark in front.
+// The tokens read are those of the source as the reader delivers it
+// (carriage returns made line ends, cut at the first Ctrl-Z, and at a
+// failed read), scanned by the same scanner in one go. Under -s the
+// comments that are to go (see strip_keeps) are left out of them; which
+// comments those are is decided here, from each comment's own bytes. Where
+// a failed read cut a comment or an assembler block short, the output ends
+// inside it too, and scans to its pieces and no further.
+//
+// The lines. The source's tokens are found in the output by its non-blank
+// bytes, which the round trip shows to be the same. Then:
+//   - no token is split across lines, and a line ends wherever the input
+//     calls for it: behind a token that ends with a newline, before a
+//     blank line, before a lead comment under -c, behind the final "." and
+//     at the end of the stream;
+//   - a line wider than the right limit (tabs measured with the tab stop)
+//     holds one unbreakable piece: a single token, or tokens the program
+//     never parts (see never_parted), with nothing between them;
+//   - a broken line, a line that ended for none of the reasons above, that
+//     holds two tokens the program may part and holds no tab, is exactly
+//     the right limit wide; and a line is broken only when the piece the
+//     next line begins with would not have fit behind it;
+//   - every empty line is a blank line of the input, or an empty line of a
+//     comment or of an assembler block;
+//   - in the program text before the notes, lines have no indentation and
+//     no trailing blank, and only blanks stand between two tokens of a line.
+//
+// Malformed input. The stream stops with the diagnostic the scanner gives
+// when it reads the same source in one go. The lines it printed are those
+// the same options print for the source cut just before the token that is
+// malformed, line for line; only the last may be cut short, when it was
+// written out as it grew (1 KiB or longer). The open line is lost.
+//
+// Reads and writes. Short and interrupted reads give the tokens of whole
+// reads. After a failed read the stream ends there and the failure is
+// reported. Through the program's writer the output is written whole, or,
+// when a write fails, the output up to the failing byte exactly; the
+// failure is reported, and nothing is read or written after it.
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,72 +111,112 @@
 
 namespace {
 
+using pakto::token_kind;
+
 constexpr int MAX_STREAMS = 8;
-constexpr long MAX_REPEAT = 4096;
-constexpr std::size_t MAX_SOURCE = 16 * 1024;
-
-bool is_blank(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
-
-// The non-blank bytes of a source as the reader delivers it.
-std::string source_ink(const unsigned char* data, std::size_t size) {
-  std::string ink;
-  for (std::size_t i = 0; i < size && data[i] != 0x1A; ++i)
-    if (!is_blank(data[i])) ink.push_back(static_cast<char>(data[i]));
-  return ink;
-}
-
-std::string output_ink(const std::string& out) {
-  std::string ink;
-  for (unsigned char c : out)
-    if (!is_blank(c)) ink.push_back(static_cast<char>(c));
-  return ink;
-}
-
-// Under -s, the non-blank bytes of what the program keeps of a source, as
-// its own scanner reads it from `fd`: every token but the comments that are
-// no compiler directives ("{$", "(*$"), a byte order mark in front.
-std::string stripped_ink(int fd, pakto::scanner_options options) {
-  auto scan = std::make_unique<pakto::scanner>(options);
-  ::lseek(fd, 0, SEEK_SET);
-  pakto::open_input(scan->input, fd);
-  pakto::begin_stream(*scan);
-  std::string ink = scan->byte_order_mark ? pakto::BYTE_ORDER_MARK : "";
-  bool inside = false, keeping = true;
-  for (pakto::token_kind kind;
-       (kind = pakto::next_token(*scan)) != pakto::TOK_EOF && kind != pakto::TOK_ERROR;) {
-    std::string text(scan->text, static_cast<std::size_t>(scan->len));
-    if (pakto::is_comment_piece(kind)) {
-      if (!inside) keeping = text.rfind("{$", 0) == 0 || text.rfind("(*$", 0) == 0;
-      inside = pakto::is_open_piece(kind);
-      if (!keeping) continue;
-    }
-    ink += output_ink(text);
-  }
-  return ink;
-}
+constexpr long MAX_REPEAT = 9999;
+constexpr std::size_t MAX_SOURCE = 16u << 10;       // with "*N"
+constexpr std::size_t MAX_LARGE_SOURCE = 5u << 20;  // with "**N"
+// Source bytes times streams: a large source is formatted fewer times.
+constexpr std::size_t MAX_FORMATTED = 4u << 20;
+// A line that may have been written out as it grew, before malformed input
+// ended it.
+constexpr std::size_t LONG_LINE = 1024;
 
 // The message goes where the sanitizer reports go: libFuzzer keeps that
 // stream open when it closes the target's standard error (-close_fd_mask=2).
-[[noreturn]] void violated(const char* what) {
-  std::string message = std::string("fuzz_pakto: property violated: ") + what;
+[[noreturn]] void violated(const std::string& what) {
+  std::string message = "fuzz_pakto: property violated: " + what;
   __sanitizer_report_error_summary(message.c_str());
   std::abort();
 }
 
-// "*N" with N of 1 to 4 decimal digits: N, otherwise 0.
-long repeat_word(const std::string& word) {
-  if (word.size() < 2 || word.size() > 5 || word[0] != '*') return 0;
+bool is_blank(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+
+bool starts_with(const std::string& text, const char* prefix) {
+  return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+// A short, printable form of some bytes, for the messages.
+std::string shown(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size() && out.size() < 60; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      static const char hex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  if (out.size() >= 60) out += "...";
+  return "\"" + out + "\"";
+}
+
+// ---------------------------------------------------------------------------
+// The words of the option line.
+
+struct seam_plan {
+  long read_chunk = 0;      // !rN
+  long read_error_at = -1;  // !eN
+  long write_chunk = 0;     // !wN
+  long write_fail_at = -1;  // !fN
+  bool to_file = false;     // !w or !f: the output goes through the writer
+  bool reads_planned() const { return read_chunk > 0 || read_error_at >= 0; }
+};
+
+// The decimal number of 1 to max_digits digits from word[from] on, or -1.
+long number_in(const std::string& word, std::size_t from, std::size_t max_digits) {
+  if (word.size() <= from || word.size() - from > max_digits) return -1;
   long n = 0;
-  for (std::size_t i = 1; i < word.size(); ++i) {
-    if (word[i] < '0' || word[i] > '9') return 0;
+  for (std::size_t i = from; i < word.size(); ++i) {
+    if (word[i] < '0' || word[i] > '9') return -1;
     n = n * 10 + (word[i] - '0');
   }
   return n;
 }
 
-std::vector<std::string> option_words(const unsigned char* data,
-                                      std::size_t size) {
-  std::vector<std::string> words{"pakto"};  // argv[0]
+struct repetition {
+  long copies = 1;
+  std::size_t max_bytes = MAX_SOURCE;
+};
+
+// Takes a word of the target's own; false when it is for the command line.
+bool take_target_word(const std::string& word, repetition& repeat, seam_plan& plan) {
+  if (word.size() >= 2 && word[0] == '*') {
+    const bool large = word[1] == '*';
+    long n = number_in(word, large ? 2 : 1, 4);
+    if (n <= 0) return false;
+    repeat = {n, large ? MAX_LARGE_SOURCE : MAX_SOURCE};
+    return true;
+  }
+  if (word.size() < 3 || word[0] != '!') return false;
+  long n = number_in(word, 2, 8);
+  if (n < 0) return false;
+  switch (word[1]) {
+    case 'r':
+      if (n == 0) return false;
+      plan.read_chunk = n;
+      return true;
+    case 'e':
+      plan.read_error_at = n;
+      return true;
+    case 'w':
+      plan.write_chunk = n;
+      plan.to_file = true;
+      return true;
+    case 'f':
+      plan.write_fail_at = n;
+      plan.to_file = true;
+      return true;
+  }
+  return false;
+}
+
+std::vector<std::string> option_words(const uint8_t* data, std::size_t size) {
+  std::vector<std::string> words;
   std::string word;
   for (std::size_t i = 0; i < size; ++i) {
     if (data[i] != ' ') {
@@ -140,6 +230,750 @@ std::vector<std::string> option_words(const unsigned char* data,
   return words;
 }
 
+// ---------------------------------------------------------------------------
+// Reads and writes through the program's function pointers.
+
+struct seam_state {
+  seam_plan plan;
+  unsigned long read_calls = 0;
+  unsigned long write_calls = 0;
+  long written = 0;
+  bool write_failed = false;  // a write has failed
+  long reads_after_failure = 0;
+  long writes_after_failure = 0;
+};
+seam_state seams;
+
+// The source is a file in memory, rewound for each stream: its offset is
+// what the stream has read so far.
+ssize_t planned_read(int fd, void* to, std::size_t room) {
+  if (seams.write_failed) ++seams.reads_after_failure;
+  const seam_plan& plan = seams.plan;
+  const unsigned long call = seams.read_calls++;
+  if (plan.read_chunk > 0 && call % 4 == 3) {
+    errno = EINTR;
+    return -1;
+  }
+  std::size_t n = room;
+  if (plan.read_error_at >= 0) {
+    const long at = static_cast<long>(::lseek(fd, 0, SEEK_CUR));
+    if (at >= plan.read_error_at) {
+      errno = EIO;
+      return -1;
+    }
+    n = std::min(n, static_cast<std::size_t>(plan.read_error_at - at));
+  }
+  if (plan.read_chunk > 0)
+    n = std::min(n, static_cast<std::size_t>(call % static_cast<unsigned long>(plan.read_chunk)) + 1);
+  return ::read(fd, to, n);
+}
+
+ssize_t planned_write(int fd, const void* from, std::size_t n) {
+  if (seams.write_failed) ++seams.writes_after_failure;
+  const seam_plan& plan = seams.plan;
+  const unsigned long call = seams.write_calls++;
+  if (plan.write_chunk > 0 && call % 4 == 3) {
+    errno = EINTR;
+    return -1;
+  }
+  if (plan.write_fail_at >= 0) {
+    if (seams.written >= plan.write_fail_at) {
+      seams.write_failed = true;
+      errno = ENOSPC;
+      return -1;
+    }
+    n = std::min(n, static_cast<std::size_t>(plan.write_fail_at - seams.written));
+  }
+  if (plan.write_chunk > 0) n = std::min(n, static_cast<std::size_t>(plan.write_chunk));
+  ssize_t done = ::write(fd, from, n);
+  if (done > 0) seams.written += done;
+  return done;
+}
+
+// The reads of the scans made here, counted: the bytes a scan has read so
+// far.
+long scan_read = 0;
+
+ssize_t counted_read(int fd, void* to, std::size_t room) {
+  ssize_t got = ::read(fd, to, room);
+  if (got > 0) scan_read += got;
+  return got;
+}
+
+// The same, failing where the file ends: the source as a read error leaves
+// it, for the scan of the expected tokens.
+ssize_t counted_read_failing_at_end(int fd, void* to, std::size_t room) {
+  ssize_t got = counted_read(fd, to, room);
+  if (got != 0) return got;
+  errno = EIO;
+  return -1;
+}
+
+int file_of(const std::string& bytes) {
+  int fd = ::memfd_create("fuzz-pakto", 0);
+  if (fd < 0) violated("fuzz target: no file in memory");
+  for (std::size_t done = 0; done < bytes.size();) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) violated("fuzz target: the file in memory cannot be written");
+    done += static_cast<std::size_t>(n);
+  }
+  return fd;
+}
+
+std::string contents_of(int fd) {
+  std::string bytes;
+  ::lseek(fd, 0, SEEK_SET);
+  char buffer[1 << 16];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  return bytes;
+}
+
+// The source as the reader delivers it: a carriage return and a newline
+// behind it, or a carriage return alone, is one newline; the first Ctrl-Z
+// ends it.
+std::string as_read(const std::string& raw) {
+  std::string text;
+  text.reserve(raw.size());
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    char c = raw[i];
+    if (c == 0x1A) break;
+    if (c == '\r') {
+      text += '\n';
+      if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
+      continue;
+    }
+    text += c;
+  }
+  return text;
+}
+
+// ---------------------------------------------------------------------------
+// Tokens as the program's scanner reads them, with where they stand.
+
+struct piece {
+  token_kind kind;
+  std::string text;
+  long start = 0;  // the bytes of the file it was read from: [start, end)
+  long end = 0;
+};
+
+struct scan_result {
+  std::vector<piece> pieces;  // the tokens before TOK_EOF or TOK_ERROR
+  bool byte_order_mark = false;
+  bool malformed = false;
+  pakto::diagnostic what = pakto::diagnostic::none;
+  uint32_t line = 0;
+  long error_at = -1;  // where the token that is malformed begins
+  bool read_failed = false;
+};
+
+// Scans the file `fd` holds, `bytes`, from its start; with `fail_at_end`
+// the read at its end fails. The window of the scanner holds the file's
+// bytes one for one (they hold no carriage return and no Ctrl-Z), so a
+// token's place in the file is the number of bytes read so far, less what
+// of them lies behind it in the window.
+scan_result scan_file(int fd, const std::string& bytes, pakto::scanner_options options,
+                      bool fail_at_end = false) {
+  scan_result result;
+  result.pieces.reserve(bytes.size() / 8 + 16);
+  auto scan = std::make_unique<pakto::scanner>(options);
+  scan->input.read_bytes = fail_at_end ? counted_read_failing_at_end : counted_read;
+  ::lseek(fd, 0, SEEK_SET);
+  scan_read = 0;
+  pakto::open_input(scan->input, fd);
+  pakto::begin_stream(*scan);
+  result.byte_order_mark = scan->byte_order_mark;
+  for (;;) {
+    token_kind kind = pakto::next_token(*scan);
+    const long read = scan_read;
+    auto offset = [&](const void* p) {
+      return read - static_cast<long>(scan->input.end - static_cast<pakto::byte_ptr>(p));
+    };
+    if (kind == pakto::TOK_EOF) break;
+    if (kind == pakto::TOK_ERROR) {
+      result.malformed = true;
+      result.what = scan->error.what;
+      result.line = scan->error.line;
+      result.error_at = offset(scan->input.pos);
+      break;
+    }
+    piece p{kind, std::string(scan->text, static_cast<std::size_t>(scan->len)),
+            offset(scan->text), offset(scan->input.pos)};
+    // The squeezed line of an assembler block is shorter than its source.
+    bool placed = p.start >= 0 && p.end <= static_cast<long>(bytes.size()) &&
+                  (pakto::is_asm_piece(kind)
+                       ? p.end - p.start >= static_cast<long>(p.text.size())
+                       : p.end - p.start == static_cast<long>(p.text.size()) &&
+                             bytes.compare(static_cast<std::size_t>(p.start), p.text.size(),
+                                           p.text) == 0);
+    if (!placed) violated("fuzz target: a token's place in its file is lost");
+    result.pieces.push_back(std::move(p));
+  }
+  result.read_failed = pakto::input_failed(*scan);
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+// Comments, whole, and the ones -s keeps.
+
+bool contains_folded(const std::string& text, const char* word) {
+  const std::size_t n = std::strlen(word);
+  for (std::size_t i = 0; i + n <= text.size(); ++i) {
+    std::size_t k = 0;
+    while (k < n && std::tolower(static_cast<unsigned char>(text[i + k])) == word[k]) ++k;
+    if (k == n) return true;
+  }
+  return false;
+}
+
+// Whether -s keeps a comment, from its whole text: a compiler directive; a
+// legal notice (it names a copyright or a licence, or its opener is
+// followed right away by "!"); a brace comment whose end is in doubt,
+// because a "}" byte in it did not close it (the second byte of a Shift-JIS
+// character) or because a "{" stands in it (comments nest in Free Pascal's
+// own modes); a comment of more than 64 KiB.
+bool strip_keeps(const std::string& whole) {
+  if (starts_with(whole, "{$") || starts_with(whole, "(*$")) return true;
+  if (starts_with(whole, "{!") || starts_with(whole, "(*!") || starts_with(whole, "//!"))
+    return true;
+  if (contains_folded(whole, "copyright") || contains_folded(whole, "licence") ||
+      contains_folded(whole, "license"))
+    return true;
+  if (whole[0] == '{' &&
+      (whole.find('}') < whole.size() - 1 || whole.find('{', 1) != std::string::npos))
+    return true;
+  return whole.size() > 65536;
+}
+
+struct comment_group {
+  std::size_t first = 0, last = 0;  // its pieces
+  std::string whole;
+  bool in_notes = false;
+  bool finished = false;  // its last piece closes it, or it is a line comment
+};
+
+// The comments of a scan, each of its pieces joined: a line comment is one
+// whole comment by itself; any other goes on while its pieces run to
+// their line ends.
+std::vector<comment_group> comments_of(const std::vector<piece>& pieces) {
+  std::vector<comment_group> groups;
+  bool inside = false, in_notes = false;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const piece& p = pieces[i];
+    if (!pakto::is_comment_piece(p.kind)) {
+      if (p.kind == pakto::TOK_FINAL_DOT) in_notes = true;
+      continue;
+    }
+    if (!inside) {
+      groups.push_back({i, i, "", in_notes, false});
+      if (starts_with(p.text, "//")) {
+        groups.back().whole = p.text;
+        groups.back().finished = true;
+        continue;
+      }
+    }
+    comment_group& g = groups.back();
+    g.last = i;
+    g.whole += p.text;
+    inside = pakto::is_open_piece(p.kind);
+    g.finished = !inside;
+  }
+  return groups;
+}
+
+// ---------------------------------------------------------------------------
+// Token sequences as the round trip compares them.
+
+enum : uint8_t {
+  SAME_COMMENT = 100,  // a whole comment, all kinds alike
+  SAME_ASM_LINE,       // a line of an assembler block, without its newline
+  SAME_NOTES,          // the non-blank bytes after the final "."
+  SAME_OPEN_COMMENT,   // the pieces of a comment a failed read cut short
+};
+
+struct same_token {
+  uint8_t kind;
+  std::string text;
+  bool operator==(const same_token& o) const { return kind == o.kind && text == o.text; }
+};
+
+struct token_sequence {
+  bool byte_order_mark = false;
+  std::vector<same_token> tokens;
+  bool in_asm_block = false;  // the stream ended inside an assembler block
+};
+
+std::string without_newline(std::string text) {
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+std::string ink_of(const std::string& text) {
+  std::string ink;
+  for (unsigned char c : text)
+    if (!is_blank(c)) ink.push_back(static_cast<char>(c));
+  return ink;
+}
+
+bool is_word(const piece& p, const char* word) {
+  return p.kind == pakto::TOK_WORD && p.text.size() == std::strlen(word) &&
+         contains_folded(p.text, word);
+}
+
+token_sequence sequence_of(const std::vector<piece>& pieces, bool byte_order_mark,
+                           bool modula) {
+  token_sequence seq;
+  seq.byte_order_mark = byte_order_mark;
+  std::string comment, notes;
+  bool inside = false, in_notes = false, in_asm = false;
+  for (const piece& p : pieces) {
+    if (p.kind == pakto::TOK_BLANK_LINE) continue;
+    if (in_notes) {
+      notes += ink_of(p.text);
+      continue;
+    }
+    if (pakto::is_comment_piece(p.kind)) {
+      if (!inside && starts_with(p.text, "//")) {
+        seq.tokens.push_back({SAME_COMMENT, without_newline(p.text)});
+        continue;
+      }
+      comment += p.text;
+      inside = pakto::is_open_piece(p.kind);
+      if (!inside) {
+        seq.tokens.push_back({SAME_COMMENT, comment});
+        comment.clear();
+      }
+      continue;
+    }
+    if (pakto::is_asm_piece(p.kind)) {
+      seq.tokens.push_back({SAME_ASM_LINE, without_newline(p.text)});
+      continue;
+    }
+    seq.tokens.push_back({static_cast<uint8_t>(p.kind), p.text});
+    if (!modula && is_word(p, "asm"))
+      in_asm = true;
+    else if (in_asm && p.kind == pakto::TOK_WORD)
+      in_asm = false;  // the "end" that closes the block
+    if (p.kind == pakto::TOK_FINAL_DOT) in_notes = true;
+  }
+  if (inside) seq.tokens.push_back({SAME_OPEN_COMMENT, comment});
+  if (in_notes) seq.tokens.push_back({SAME_NOTES, notes});
+  seq.in_asm_block = in_asm && !in_notes;
+  return seq;
+}
+
+const char* same_kind_name(uint8_t kind) {
+  switch (kind) {
+    case SAME_COMMENT: return "COMMENT";
+    case SAME_ASM_LINE: return "ASM";
+    case SAME_NOTES: return "NOTES";
+    case SAME_OPEN_COMMENT: return "OPEN_COMMENT";
+  }
+  return kind < pakto::TOKEN_KIND_COUNT ? pakto::TOKEN_KIND_NAMES[kind] : "?";
+}
+
+// Where two sequences part, for the message; empty when they are equal.
+std::string difference(const token_sequence& want, const token_sequence& got) {
+  if (want.byte_order_mark != got.byte_order_mark)
+    return want.byte_order_mark ? "the byte order mark is lost" : "a byte order mark came in";
+  std::size_t i = 0;
+  while (i < want.tokens.size() && i < got.tokens.size() && want.tokens[i] == got.tokens[i]) ++i;
+  if (i == want.tokens.size() && i == got.tokens.size()) return "";
+  auto token = [](const std::vector<same_token>& tokens, std::size_t k) {
+    if (k >= tokens.size()) return std::string("the end");
+    return std::string(same_kind_name(tokens[k].kind)) + " " + shown(tokens[k].text);
+  };
+  return "token " + std::to_string(i + 1) + ": " + token(want.tokens, i) + " came back as " +
+         token(got.tokens, i);
+}
+
+// ---------------------------------------------------------------------------
+// What the output of a stream must scan back to.
+
+struct expectation {
+  std::vector<piece> pieces;  // the tokens printed, in order
+  token_sequence sequence;
+};
+
+// The tokens a stream prints, from the scan of its source: all of them, or
+// under -s all but the comments strip_keeps drops. The comment the rules
+// cannot settle from the bytes read gives a second expectation: one that a
+// failed read cut short, or a brace comment with a "}" in it that the
+// input's end ends after the final ".", where that "}" may or may not have
+// closed it.
+std::vector<expectation> expectations_of(const scan_result& scan, bool strip, bool modula) {
+  std::vector<char> dropped(scan.pieces.size(), 0);
+  int open_question = -1;
+  if (strip) {
+    std::vector<comment_group> groups = comments_of(scan.pieces);
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+      const comment_group& c = groups[g];
+      const bool at_end = c.last + 1 == scan.pieces.size() && !scan.malformed;
+      const bool unsettled =
+          !c.finished || (at_end && c.in_notes && c.whole[0] == '{' &&
+                          c.whole.find('}') != std::string::npos);
+      if (unsettled) {
+        open_question = static_cast<int>(g);
+      } else if (!strip_keeps(c.whole)) {
+        for (std::size_t i = c.first; i <= c.last; ++i) dropped[i] = 1;
+      }
+    }
+    std::vector<expectation> all;
+    for (int keep_open = 0; keep_open < (open_question >= 0 ? 2 : 1); ++keep_open) {
+      expectation e;
+      for (std::size_t i = 0; i < scan.pieces.size(); ++i) {
+        if (dropped[i]) continue;
+        if (open_question >= 0 && !keep_open && i >= groups[open_question].first &&
+            i <= groups[open_question].last)
+          continue;
+        e.pieces.push_back(scan.pieces[i]);
+      }
+      e.sequence = sequence_of(e.pieces, scan.byte_order_mark, modula);
+      all.push_back(std::move(e));
+    }
+    return all;
+  }
+  expectation e;
+  e.pieces = scan.pieces;
+  e.sequence = sequence_of(e.pieces, scan.byte_order_mark, modula);
+  return {e};
+}
+
+// ---------------------------------------------------------------------------
+// The lines of the output of one stream.
+
+bool is_symbol(const piece& p, char c) {
+  return p.kind == pakto::TOK_SYMBOL && p.text.size() == 1 && p.text[0] == c;
+}
+bool is_char_code(const piece& p) { return p.kind == pakto::TOK_NUMBER && p.text[0] == '#'; }
+bool is_lead_comment(token_kind kind) {
+  return kind == pakto::TOK_LEAD_COMMENT || kind == pakto::TOK_LEAD_COMMENT_OPEN;
+}
+
+// Two neighbours that the program never parts, with no break point between
+// them. In Pascal mode: the parts of one character string, literals, "#"
+// codes, and a "^" with the character behind it, written without a blank
+// ('ab'#13#10^M'cd'; two literals side by side are two strings); a "^" and
+// whatever follows it (p^.x). In Modula-2 mode: "#" (not equal) behind the
+// token before it, and "<" ">". Under -c: a comment that does not begin its
+// source line, behind the token before it. `before` is the token before a.
+bool never_parted(const piece* before, const piece& a, const piece& b, bool modula,
+                  bool comment_control) {
+  if (comment_control && (b.kind == pakto::TOK_COMMENT || b.kind == pakto::TOK_COMMENT_OPEN))
+    return true;
+  if (modula) return is_symbol(b, '#') || (is_symbol(a, '<') && is_symbol(b, '>'));
+  if (is_symbol(a, '^')) return true;
+  const bool a_ends_part = a.kind == pakto::TOK_STRING || is_char_code(a) ||
+                           (before != nullptr && is_symbol(*before, '^') && a.text.size() == 1);
+  const bool b_begins_part = b.kind == pakto::TOK_STRING || is_char_code(b) || is_symbol(b, '^');
+  return a_ends_part && b_begins_part &&
+         !(a.kind == pakto::TOK_STRING && b.kind == pakto::TOK_STRING);
+}
+
+struct stream_view {
+  const std::string& out;  // the output of the stream
+  bool byte_order_mark;
+  int index;               // of the stream, from 1, for the messages
+};
+
+[[noreturn]] void violated_at(const stream_view& v, std::size_t line, const std::string& what) {
+  violated(what + " (stream " + std::to_string(v.index) + ", output line " +
+           std::to_string(line + 1) + ")");
+}
+
+void check_lines(const stream_view& v, const std::vector<piece>& pieces,
+                 const pakto::settings& chosen) {
+  const std::string& out = v.out;
+  std::vector<std::size_t> line_starts{0};
+  for (std::size_t i = 0; i < out.size(); ++i)
+    if (out[i] == '\n') line_starts.push_back(i + 1);
+  const std::size_t lines = line_starts.size() - 1;  // the output ends with a newline
+  // The non-blank bytes of the output, the byte order mark's aside, and the
+  // line each stands on.
+  std::vector<std::size_t> ink, ink_line;
+  ink.reserve(out.size());
+  ink_line.reserve(out.size());
+  for (std::size_t l = 0, i = v.byte_order_mark ? 3 : 0; i < out.size(); ++i) {
+    while (i >= line_starts[l + 1]) ++l;
+    if (is_blank(static_cast<unsigned char>(out[i]))) continue;
+    ink.push_back(i);
+    ink_line.push_back(l);
+  }
+  std::vector<long> last_ink(lines, -1);
+  for (std::size_t k = 0; k < ink.size(); ++k) last_ink[ink_line[k]] = static_cast<long>(k);
+
+  // Walk the tokens along the ink. ends_line[k]: the line must end before
+  // ink byte k; parted[l]: line l holds two tokens that may be parted;
+  // lead_end[l]: the last ink byte of the tokens line l begins with that
+  // are never parted, the piece a break may have carried over to it.
+  std::vector<char> ends_line(ink.size() + 1, 0), parted(lines, 0);
+  std::vector<long> lead_end(lines, -1);
+  const bool modula = chosen.modula_mode, comment_control = chosen.comment_control;
+  std::size_t at = 0;
+  const piece* prev = nullptr;
+  const piece* before_prev = nullptr;
+  long prev_last = -1;  // the last ink byte of prev, if it has any
+  for (const piece& p : pieces) {
+    long last = -1;
+    if (p.kind == pakto::TOK_BLANK_LINE) {
+      ends_line[at] = 1;
+    } else {
+      if (comment_control && is_lead_comment(p.kind)) ends_line[at] = 1;
+      const std::size_t n = ink_of(p.text).size();
+      if (n > 0) {
+        if (at + n > ink.size()) violated_at(v, lines - 1, "the output lacks bytes of the input");
+        const std::size_t line = ink_line[at];
+        if (ink_line[at + n - 1] != line) violated_at(v, line, "a token is split across lines");
+        last = static_cast<long>(at + n - 1);
+        if (prev_last >= 0 && ink_line[static_cast<std::size_t>(prev_last)] == line) {
+          const bool touching = ink[at] == ink[static_cast<std::size_t>(prev_last)] + 1;
+          if (!(touching && never_parted(before_prev, *prev, p, modula, comment_control)))
+            parted[line] = 1;
+          else if (!parted[line])
+            lead_end[line] = last;
+        } else {
+          lead_end[line] = last;
+        }
+        at += n;
+      }
+      if (!p.text.empty() && p.text.back() == '\n') ends_line[at] = 1;
+      if (p.kind == pakto::TOK_FINAL_DOT) ends_line[at] = 1;
+    }
+    before_prev = prev;
+    prev = &p;
+    prev_last = last;
+  }
+  if (at != ink.size()) violated_at(v, ink_line[at], "the output holds bytes the input does not");
+  // An empty line is a blank line of the input, or an empty line of a
+  // comment or of an assembler block, a token that is a newline alone; a
+  // blank line right behind the byte order mark ends the mark's line.
+  std::size_t empty_lines = 0, blank_lines = 0;
+  for (std::size_t l = 0; l < lines; ++l) empty_lines += line_starts[l + 1] - line_starts[l] == 1;
+  for (const piece& p : pieces) blank_lines += p.kind == pakto::TOK_BLANK_LINE || p.text == "\n";
+  if (v.byte_order_mark && !pieces.empty() && pieces[0].kind == pakto::TOK_BLANK_LINE)
+    --blank_lines;
+  if (empty_lines != blank_lines)
+    violated("the output of stream " + std::to_string(v.index) + " holds " +
+             std::to_string(empty_lines) + " empty lines, not " + std::to_string(blank_lines));
+  ends_line[at] = 1;  // the end of the stream
+  for (std::size_t k = 1; k < ink.size(); ++k)
+    if (ends_line[k] && ink_line[k - 1] == ink_line[k])
+      violated_at(v, ink_line[k], "a line does not end where the input ends it");
+
+  const long limit = chosen.right_limit, tab_stop = chosen.tab_stop;
+  std::vector<long long> width(lines, 0);
+  std::vector<char> tab(lines, 0);
+  for (std::size_t l = 0; l < lines; ++l) {
+    for (std::size_t i = line_starts[l]; i + 1 < line_starts[l + 1]; ++i) {
+      if (out[i] == '\t') {
+        tab[l] = 1;
+        width[l] = (width[l] / tab_stop + 1) * tab_stop;
+      } else {
+        ++width[l];
+      }
+    }
+  }
+  for (std::size_t l = 0; l < lines; ++l) {
+    if (width[l] > limit && parted[l])
+      violated_at(v, l, "a line is wider than the right limit, " + std::to_string(width[l]) +
+                            " columns, but could have been broken");
+    if (last_ink[l] < 0) continue;
+    const bool broken = !ends_line[static_cast<std::size_t>(last_ink[l]) + 1];
+    if (!broken) continue;
+    if (parted[l] && !tab[l] && width[l] != limit)
+      violated_at(v, l, "a broken line is " + std::to_string(width[l]) +
+                            " columns wide, not the right limit");
+    // The line was broken because the piece it is followed by did not fit
+    // behind it, with one blank at most between them.
+    if (l + 1 < lines && lead_end[l + 1] >= 0 && !tab[l] && !tab[l + 1]) {
+      const long long lead =
+          static_cast<long long>(ink[static_cast<std::size_t>(lead_end[l + 1])] - line_starts[l + 1]) + 1;
+      if (width[l] + 1 + lead <= limit)
+        violated_at(v, l, "a line is broken although the next " + std::to_string(lead) +
+                              " columns would have fit behind it");
+    }
+  }
+}
+
+// In the program text (up to the final "."), what stands between two tokens
+// is blanks on one line, or line ends alone: no trailing blank and no
+// indentation. The tokens are those of the output's own scan, which the
+// round trip shows to be the input's there.
+void check_spacing(const stream_view& v, const std::vector<piece>& pieces) {
+  const std::string& out = v.out;
+  const std::size_t text_start = v.byte_order_mark ? 3 : 0;  // the mark is glued to it
+  auto line_at = [&](std::size_t i) {
+    return static_cast<std::size_t>(std::count(out.begin(), out.begin() + static_cast<long>(i), '\n'));
+  };
+  auto check_gap = [&](std::size_t from, std::size_t to, bool last) {
+    bool blanks = false, newlines = false;
+    for (std::size_t i = from; i < to; ++i) {
+      if (out[i] == ' ')
+        blanks = true;
+      else if (out[i] == '\n')
+        newlines = true;
+      else
+        violated_at(v, line_at(i), "white space other than blanks and line ends between tokens");
+    }
+    const bool line_start = from == text_start || out[from - 1] == '\n';
+    if ((blanks && (newlines || line_start)) || (last && blanks))
+      violated_at(v, line_at(from), "a line with indentation or a trailing blank");
+  };
+  std::size_t at = text_start;
+  bool after_final_dot = false;
+  for (const piece& p : pieces) {
+    if (p.kind == pakto::TOK_BLANK_LINE) continue;
+    check_gap(at, static_cast<std::size_t>(p.start), false);
+    if (after_final_dot) {
+      if (out.find('\n', at) >= static_cast<std::size_t>(p.start))
+        violated_at(v, line_at(at), "the line goes on behind the final \".\"");
+      return;  // the notes
+    }
+    at = static_cast<std::size_t>(p.end);
+    after_final_dot = p.kind == pakto::TOK_FINAL_DOT;
+  }
+  check_gap(at, out.size(), true);
+}
+
+// ---------------------------------------------------------------------------
+// Runs of the program.
+
+struct run_result {
+  std::string out;
+  std::vector<std::size_t> stream_end;  // where the output of each stream run ends
+  std::vector<pakto::stream_outcome> outcome;
+  std::vector<bool> read_failed;
+  std::string diagnostic;  // of the malformed stream
+  pakto::diagnostic what = pakto::diagnostic::none;
+  uint32_t line = 0;
+  bool written = true;  // the last flush succeeded
+};
+
+// Formats the source in `source_fd` `streams` times, as the program formats
+// its operands. The output goes to a string, or through the program's
+// writer to a file; it is flushed after each stream when `flush_each`, so
+// that each stream's output can be told apart.
+run_result run(const pakto::settings& chosen, int streams, int source_fd, bool reads_planned,
+               bool to_file, bool flush_each) {
+  run_result r;
+  auto f = std::make_unique<pakto::formatter>(chosen);
+  if (reads_planned) f->scan.input.read_bytes = planned_read;
+  int out_fd = -1;
+  if (to_file) {
+    out_fd = file_of("");
+    f->lay.out.fd = out_fd;
+    f->lay.out.write_bytes = planned_write;
+  } else {
+    f->lay.out.sink = &r.out;
+  }
+  for (int i = 0; i < streams; ++i) {
+    ::lseek(source_fd, 0, SEEK_SET);
+    pakto::open_input(f->scan.input, source_fd);
+    pakto::stream_outcome outcome = pakto::format_stream(*f);
+    if (flush_each) pakto::flush_output(f->lay.out);
+    r.stream_end.push_back(to_file ? static_cast<std::size_t>(::lseek(out_fd, 0, SEEK_CUR))
+                                   : r.out.size());
+    r.outcome.push_back(outcome);
+    r.read_failed.push_back(pakto::input_failed(f->scan));
+    if (outcome == pakto::stream_outcome::malformed) {
+      r.diagnostic = pakto::diagnostic_text(f->scan.error);
+      r.what = f->scan.error.what;
+      r.line = f->scan.error.line;
+      if (r.diagnostic.empty()) violated("malformed input without a diagnostic");
+    }
+    // Malformed input and output that cannot be written stop the run.
+    if (outcome != pakto::stream_outcome::formatted || f->lay.out.write_failed) break;
+  }
+  // What was printed stays printed; the open line of a malformed stream is
+  // lost, as the program loses it.
+  r.written = pakto::flush_output(f->lay.out);
+  if (to_file) {
+    r.out = contents_of(out_fd);
+    ::close(out_fd);
+  }
+  return r;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t from = 0; from < text.size();) {
+    std::size_t end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(from, end - from));
+    from = end + 1;
+  }
+  return lines;
+}
+
+// The output of a stream that malformed input stopped, against the output
+// of the same options on the source cut just before the malformed token.
+void check_stopped(const std::string& partial, const std::string& seen, const scan_result& scan,
+                   const pakto::settings& chosen) {
+  const std::string cut = seen.substr(0, static_cast<std::size_t>(scan.error_at));
+  int fd = file_of(cut);
+  run_result whole = run(chosen, 1, fd, false, false, true);
+  ::close(fd);
+  if (whole.outcome[0] != pakto::stream_outcome::formatted) {
+    // Cut inside a comment or an assembler block: the same lines are lost.
+    if (partial != whole.out)
+      violated("malformed input leaves lines other than those of the source before it");
+    return;
+  }
+  std::vector<std::string> got = lines_of(partial), want = lines_of(whole.out);
+  if (got.size() > want.size())
+    violated("malformed input leaves more lines than the source before it gives");
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    if (got[i] == want[i]) continue;
+    const bool cut_short = i + 1 == got.size() && got[i].size() >= LONG_LINE &&
+                           want[i].compare(0, got[i].size(), got[i]) == 0;
+    if (!cut_short)
+      violated("malformed input leaves line " + std::to_string(i + 1) +
+               " other than the source before it gives");
+  }
+}
+
+// The output of one stream that was formatted.
+void check_stream(const stream_view& v, const std::vector<expectation>& expected,
+                  const pakto::settings& chosen, int scratch_fd) {
+  if (!v.out.empty() && v.out.back() != '\n')
+    violated("the output of a stream does not end with a newline (stream " +
+             std::to_string(v.index) + ")");
+  if (::ftruncate(scratch_fd, 0) != 0) violated("fuzz target: the scratch file");
+  ::lseek(scratch_fd, 0, SEEK_SET);
+  for (std::size_t done = 0; done < v.out.size();) {
+    ssize_t n = ::write(scratch_fd, v.out.data() + done, v.out.size() - done);
+    if (n <= 0) violated("fuzz target: the scratch file");
+    done += static_cast<std::size_t>(n);
+  }
+  scan_result back = scan_file(scratch_fd, v.out, chosen.scanning());
+  token_sequence got = sequence_of(back.pieces, back.byte_order_mark, chosen.modula_mode);
+  const token_sequence& first = expected[0].sequence;
+  if (back.malformed) {
+    // A failed read may have cut a comment or an assembler block short (a
+    // comment in a line of the block, too).
+    bool cut_short = false;
+    for (const expectation& e : expected)
+      cut_short = cut_short || e.sequence.in_asm_block ||
+                  (!e.sequence.tokens.empty() &&
+                   e.sequence.tokens.back().kind == SAME_OPEN_COMMENT);
+    if (!(cut_short && (back.what == pakto::diagnostic::eof_in_comment ||
+                        back.what == pakto::diagnostic::eof_in_asm_block))) {
+      pakto::scan_error error{back.what, back.line, nullptr, 0};
+      violated("the output does not scan: " + without_newline(pakto::diagnostic_text(error)) +
+               " (stream " + std::to_string(v.index) + ")");
+    }
+  }
+  const expectation* matched = nullptr;
+  for (const expectation& e : expected)
+    if (difference(e.sequence, got).empty()) matched = &e;
+  if (matched == nullptr)
+    violated("the output does not scan back to the input's tokens: " +
+             difference(first, got) + " (stream " + std::to_string(v.index) + ")");
+  check_lines(v, matched->pieces, chosen);
+  check_spacing(v, back.pieces);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -149,27 +983,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   // A word holds no NUL of its own: its text ends at the first one, as an
   // argument of a real command line would.
-  std::vector<std::string> words;
-  long repeat = 1;
-  for (std::string& word : option_words(data, line_end)) {
-    if (long n = repeat_word(word)) {
-      repeat = n;
-      continue;
-    }
-    words.push_back(word.c_str());
-  }
+  std::vector<std::string> words{"pakto"};  // argv[0]
+  repetition repeat;
+  seam_plan plan;
+  for (std::string& word : option_words(data, line_end))
+    if (!take_target_word(word, repeat, plan)) words.push_back(word.c_str());
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(&w[0]);
   argv.push_back(nullptr);
   int argc = static_cast<int>(words.size());
 
-  std::string source(reinterpret_cast<const char*>(data) + source_start,
-                     size - source_start);
-  if (repeat > MAX_REPEAT) repeat = MAX_REPEAT;
-  if (!source.empty() && repeat > 1) {
-    std::size_t copies = static_cast<std::size_t>(repeat);
-    if (copies > MAX_SOURCE / source.size()) copies = MAX_SOURCE / source.size();
+  std::string source(reinterpret_cast<const char*>(data) + source_start, size - source_start);
+  if (!source.empty() && repeat.copies > 1) {
+    std::size_t copies = static_cast<std::size_t>(std::min(repeat.copies, MAX_REPEAT));
+    copies = std::min(copies, repeat.max_bytes / source.size());
     std::string one = source;
+    source.reserve(one.size() * copies);
     for (std::size_t i = 1; i < copies; ++i) source += one;
   }
 
@@ -179,42 +1008,78 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const int first = asked.first_operand;
   int streams = first < argc ? argc - first : 1;
   if (streams > MAX_STREAMS) streams = MAX_STREAMS;
+  if (!source.empty())
+    streams = static_cast<int>(std::max<std::size_t>(
+        1, std::min<std::size_t>(static_cast<std::size_t>(streams), MAX_FORMATTED / source.size())));
 
-  auto f = std::make_unique<pakto::formatter>(chosen);
-  std::string out;
-  f->lay.out.sink = &out;
-  // The source is read from a file in memory, through the program's own
-  // reader, once for each stream.
-  int fd = ::memfd_create("fuzz-source", 0);
-  if (fd < 0 || ::write(fd, source.data(), source.size()) !=
-                    static_cast<ssize_t>(source.size()))
-    violated("the source could not be put into a file");
-  bool finished = true;
-  for (int i = 0; i < streams && finished; ++i) {
-    ::lseek(fd, 0, SEEK_SET);
-    pakto::open_input(f->scan.input, fd);
-    finished = pakto::format_stream(*f) == pakto::stream_outcome::formatted;
-  }
-  std::string ink =
-      chosen.strip_comments
-          ? stripped_ink(fd, chosen.scanning())
-          : source_ink(reinterpret_cast<const unsigned char*>(source.data()), source.size());
-  ::close(fd);
-  if (!finished && pakto::diagnostic_text(f->scan.error).empty())
-    violated("malformed input without a diagnostic");
-  // What was printed stays printed; the open line of a malformed stream is
-  // lost, as the program loses it.
-  pakto::flush_output(f->lay.out);
+  // What the reader delivers of a stream: all of the source, or, when a
+  // read fails before a Ctrl-Z ends it, what comes before the failing read.
+  const std::size_t error_at = static_cast<std::size_t>(plan.read_error_at);
+  const bool read_fails = plan.read_error_at >= 0 && source.size() >= error_at &&
+                          std::memchr(source.data(), 0x1A, error_at) == nullptr;
+  const std::string seen = as_read(read_fails ? source.substr(0, error_at) : source);
+  int seen_fd = file_of(seen);
+  const scan_result scan = scan_file(seen_fd, seen, chosen.scanning(), read_fails);
+  ::close(seen_fd);
 
-  if (!out.empty() && out.back() != '\n')
-    violated("the output does not end with a newline");
-  if (out.find('\r') != std::string::npos)
-    violated("the output holds a carriage return");
-  if (finished) {
-    std::string expected;
-    for (int i = 0; i < streams; ++i) expected += ink;
-    if (output_ink(out) != expected)
-      violated("the non-blank bytes of the output are not those of the source");
+  int source_fd = file_of(source);
+  seams = seam_state{};
+  seams.plan = plan;
+  run_result result;
+  if (plan.write_fail_at >= 0) {
+    // The output in full, then again through a writer that fails.
+    result = run(chosen, streams, source_fd, plan.reads_planned(), false, true);
+    seams = seam_state{};
+    seams.plan = plan;
+    run_result failing = run(chosen, streams, source_fd, plan.reads_planned(), true, false);
+    const std::size_t fail_at = static_cast<std::size_t>(plan.write_fail_at);
+    if (result.out.size() > fail_at) {
+      if (failing.written) violated("a failed write goes unreported");
+      if (failing.out != result.out.substr(0, fail_at))
+        violated("the bytes written before a failed write are not the output's first");
+    } else {
+      if (!failing.written) violated("a write failed that was never made to fail");
+      if (failing.out != result.out) violated("the output written to a file is not the output");
+    }
+    if (seams.reads_after_failure > 0) violated("input is read after a write failed");
+    if (seams.writes_after_failure > 0) violated("output is written after a write failed");
+  } else {
+    result = run(chosen, streams, source_fd, plan.reads_planned(), plan.to_file, true);
+    if (!result.written) violated("a write failed that was never made to fail");
   }
+  ::close(source_fd);
+
+  const std::string& out = result.out;
+  if (!out.empty() && out.back() != '\n') violated("the output does not end with a newline");
+  if (out.find('\r') != std::string::npos) violated("the output holds a carriage return");
+  if (out.find('\x1A') != std::string::npos) violated("the output holds a Ctrl-Z");
+
+  std::vector<expectation> expected;
+  if (!scan.malformed) expected = expectations_of(scan, chosen.strip_comments, chosen.modula_mode);
+  int scratch_fd = file_of("");
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < result.outcome.size(); ++i) {
+    const std::string stream_out = out.substr(from, result.stream_end[i] - from);
+    from = result.stream_end[i];
+    const bool malformed = result.outcome[i] == pakto::stream_outcome::malformed;
+    if (malformed != scan.malformed)
+      violated(malformed ? "a stream is malformed that reads well in one go"
+                         : "a stream reads well that is malformed read in one go");
+    if (malformed) {
+      if (result.what != scan.what || result.line != scan.line)
+        violated("the diagnostic is not the one of the source read in one go: " +
+                 without_newline(result.diagnostic));
+      check_stopped(stream_out, seen, scan, chosen);
+      continue;
+    }
+    if (result.outcome[i] != pakto::stream_outcome::formatted)
+      violated("a stream stopped that nothing stopped");
+    if (result.read_failed[i] != scan.read_failed)
+      violated(scan.read_failed ? "a failed read goes unreported"
+                                : "a read failure is reported that never happened");
+    check_stream({stream_out, scan.byte_order_mark, static_cast<int>(i) + 1}, expected, chosen,
+                 scratch_fd);
+  }
+  ::close(scratch_fd);
   return 0;
 }

@@ -1,28 +1,32 @@
 #!/usr/bin/env bash
 # run_fuzz.sh SECONDS [LIBFUZZER OPTION]...
 #
-# Builds the libFuzzer target fuzz_pakto with clang (cmake option PAKTO_FUZZ)
-# and fuzzes for SECONDS seconds in all, starting from a copy of the seeds
-# (tests/fuzz/seeds) and of every input found before (tests/fuzz/found) in a
-# temporary corpus, so the tree is never written to. libFuzzer runs every
-# one of them before it mutates anything, so an old fault that comes back
-# fails at once. The dictionary tests/fuzz/pakto.dict hands the mutations
-# pieces of options and of source.
+# Builds the libFuzzer target fuzz_pakto with clang (cmake option PAKTO_FUZZ),
+# runs it once on each of the large inputs (tests/fuzz/large: sources of
+# megabytes, made by "**N", which would slow the fuzzing down if they were
+# mutated), then fuzzes for SECONDS seconds in all, starting from a copy of
+# the seeds (tests/fuzz/seeds) and of every input found before
+# (tests/fuzz/found) in a temporary corpus, so the tree is never written to.
+# libFuzzer runs every one of them before it mutates anything, so an old
+# fault that comes back fails at once. The dictionary tests/fuzz/pakto.dict
+# hands the mutations pieces of options and of source.
 #
 # Fails (exit status 1) on a crash, a sanitizer report (AddressSanitizer,
 # UndefinedBehaviorSanitizer), a violated output property (see
-# fuzz_pakto.cpp), an input that runs longer than 10 seconds, a leak, or a
-# process over 2048 MB. The input that failed is kept in the artifact
-# directory and the report is printed. Exit status 0 when nothing was found;
-# 77 when clang or libFuzzer is missing (nothing was run); 2 on a usage
-# error. The number of executions run is printed at the end.
+# fuzz_pakto.cpp), an input that runs longer than 10 seconds (60 for a large
+# input), a leak, or a process over 2048 MB. The input that failed is kept
+# in the artifact directory and the report is printed. Exit status 0 when
+# nothing was found; 77 when clang or libFuzzer is missing (nothing was
+# run); 2 on a usage error. The number of executions run is printed at the
+# end.
 #
 # Environment:
 #   FUZZ_BUILD_DIR  build directory (default: build-fuzz in the source tree)
 #   FUZZ_CXX        C++ compiler (default: clang++)
 #   FUZZ_ARTIFACTS  where a failing input is written (default: artifacts in
 #                   the build directory)
-#   FUZZ_KEEP_LOG   file to copy the full libFuzzer log to
+#   FUZZ_KEEP_LOG   file to copy the full libFuzzer log to (and the log of
+#                   the large inputs to, with ".large" appended)
 # Further arguments go to libFuzzer as they are (for example -seed=1).
 
 set -u
@@ -89,8 +93,50 @@ then
     exit 1
 fi
 
+# Everything a report may say: a sanitizer, libFuzzer, or a property.
+report_pattern='ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:|property violated|SUMMARY: '
+
+# Prints the report in log $1, from its first line to the end.
+print_report() {
+    first=$(grep -n -m 1 -E '==[0-9]+==|runtime error:|property violated|ALARM|deadly signal|out-of-memory|ERROR: libFuzzer' "$1" | cut -d: -f1)
+    if [ -n "$first" ]; then
+        tail -n "+$first" "$1" >&2
+    else
+        tail -n 60 "$1" >&2
+    fi
+}
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1:abort_on_error=0:allocator_may_return_null=0
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}print_stacktrace=1:halt_on_error=1
+
+mkdir -p "$artifacts"
+large=()
+for f in "$here"/large/*; do
+    [ -f "$f" ] && large+=("$f")
+done
+if [ ${#large[@]} -gt 0 ]; then
+    echo "run_fuzz.sh: running the ${#large[@]} large inputs once"
+    # Inputs given as files are run once each, as they are.
+    "$work/fuzz_pakto" \
+        -timeout=60 \
+        -rss_limit_mb=2048 \
+        -close_fd_mask=2 \
+        -error_exitcode=1 \
+        -timeout_exitcode=1 \
+        -artifact_prefix="$artifacts/" \
+        "${large[@]}" >"$work/large.log" 2>&1
+    status=$?
+    [ -n "${FUZZ_KEEP_LOG:-}" ] && cp "$work/large.log" "$FUZZ_KEEP_LOG.large"
+    if [ "$status" -ne 0 ] || grep -q -E "$report_pattern" "$work/large.log"; then
+        print_report "$work/large.log"
+        echo "run_fuzz.sh: FAILED on a large input (libFuzzer exit status $status);" \
+             "the failing input is in $artifacts/" >&2
+        exit 1
+    fi
+fi
+
 corpus=$work/corpus
-mkdir -p "$corpus" "$artifacts"
+mkdir -p "$corpus"
 cp "$here"/seeds/* "$corpus"/
 if [ -d "$here/found" ]; then
     for f in "$here"/found/*; do
@@ -104,8 +150,6 @@ echo "run_fuzz.sh: fuzzing for $seconds s from $(ls "$corpus" | wc -l) inputs"
 # stream for its log and for the sanitizer reports. Any fault, a timeout
 # included, exits with status 1 (libFuzzer's default would be 77 or 70).
 log=$work/fuzz.log
-ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1:abort_on_error=0:allocator_may_return_null=0 \
-UBSAN_OPTIONS=${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}print_stacktrace=1:halt_on_error=1 \
 "$work/fuzz_pakto" \
     -max_total_time="$seconds" \
     -timeout=10 \
@@ -125,7 +169,7 @@ status=$?
 [ -n "${FUZZ_KEEP_LOG:-}" ] && cp "$log" "$FUZZ_KEEP_LOG"
 
 reported=0
-if grep -q -E 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:|property violated|SUMMARY: ' "$log"; then
+if grep -q -E "$report_pattern" "$log"; then
     reported=1
 fi
 
@@ -135,13 +179,7 @@ added=$(sed -n 's/^stat::new_units_added: *//p' "$log" | tail -n 1)
 coverage=$(grep -o -E 'cov: [0-9]+' "$log" | tail -n 1)
 
 if [ "$status" -ne 0 ] || [ "$reported" -ne 0 ]; then
-    # The report: from the first line of it to the end of the log.
-    first=$(grep -n -m 1 -E '==[0-9]+==|runtime error:|property violated|ALARM|deadly signal|out-of-memory|ERROR: libFuzzer' "$log" | cut -d: -f1)
-    if [ -n "$first" ]; then
-        tail -n "+$first" "$log" >&2
-    else
-        tail -n 60 "$log" >&2
-    fi
+    print_report "$log"
     echo "run_fuzz.sh: FAILED (libFuzzer exit status $status)" \
          "after ${executions:-an unknown number of} executions;" \
          "the failing input is in $artifacts/" >&2
