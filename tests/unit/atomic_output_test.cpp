@@ -13,21 +13,11 @@
 #include <vector>
 
 #include "driver/atomic_output.h"
+#include "test_support.h"
 
 namespace {
 
-struct scratch {
-  scratch() {
-    char pattern[] = "/tmp/pakto-atomic-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp");
-    path = pattern;
-  }
-  ~scratch() {
-    std::string cleanup = "rm -rf '" + path + "'";
-    if (std::system(cleanup.c_str()) != 0) std::perror("rm");
-  }
-  std::string path;
-};
+using pakto_test::scratch;
 
 std::vector<std::string> names_in(const std::string& folder) {
   std::vector<std::string> names;

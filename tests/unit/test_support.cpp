@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -28,6 +30,17 @@ tokens scan_rest(scanner& s) {
 }
 
 }  // namespace
+
+scratch::scratch() {
+  char pattern[] = "/tmp/pakto-unit-XXXXXX";
+  if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp");
+  path = pattern;
+}
+
+scratch::~scratch() {
+  std::string cleanup = "rm -rf '" + path + "'";
+  if (std::system(cleanup.c_str()) != 0) std::perror("rm");
+}
 
 int memory_file(const std::string& bytes) {
   int fd = ::memfd_create("pakto-test-input", 0);

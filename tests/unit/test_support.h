@@ -20,6 +20,16 @@ inline const scan_mode PASCAL{false, false};
 inline const scan_mode MODULA{true, false};
 inline const scan_mode BLANKS{false, true};
 
+// A folder of its own under /tmp, removed with everything in it when the
+// object goes: `path` holds its name.
+struct scratch {
+  scratch();
+  ~scratch();
+  scratch(const scratch&) = delete;
+  scratch& operator=(const scratch&) = delete;
+  std::string path;
+};
+
 // A file descriptor reading the bytes from their start, as the program
 // reads its operands; it lives in memory. The caller closes it.
 int memory_file(const std::string& bytes);

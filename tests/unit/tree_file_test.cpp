@@ -18,21 +18,10 @@
 
 namespace {
 
+using pakto_test::scratch;
+
 const std::string EXAMPLE =
     "program p; var i: integer; begin for i := 1 to 10 do writeln(i, ' ', i * i) end.\n";
-
-struct scratch {
-  scratch() {
-    char pattern[] = "/tmp/pakto-file-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp");
-    path = pattern;
-  }
-  ~scratch() {
-    std::string cleanup = "rm -rf '" + path + "'";
-    if (std::system(cleanup.c_str()) != 0) std::perror("rm");
-  }
-  std::string path;
-};
 
 std::string content_of(const std::string& path) {
   std::ifstream in(path);
