@@ -110,6 +110,11 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1:abort_on_error
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}print_stacktrace=1:halt_on_error=1
 
 mkdir -p "$artifacts"
+# What every run of the target shares: the memory limit, standard error
+# closed off (see below), any fault exiting with status 1, and where a
+# failing input is kept.
+run_flags=(-rss_limit_mb=2048 -close_fd_mask=2 -error_exitcode=1 -timeout_exitcode=1
+           -artifact_prefix="$artifacts/")
 large=()
 for f in "$here"/large/*; do
     [ -f "$f" ] && large+=("$f")
@@ -117,14 +122,7 @@ done
 if [ ${#large[@]} -gt 0 ]; then
     echo "run_fuzz.sh: running the ${#large[@]} large inputs once"
     # Inputs given as files are run once each, as they are.
-    "$work/fuzz_pakto" \
-        -timeout=60 \
-        -rss_limit_mb=2048 \
-        -close_fd_mask=2 \
-        -error_exitcode=1 \
-        -timeout_exitcode=1 \
-        -artifact_prefix="$artifacts/" \
-        "${large[@]}" >"$work/large.log" 2>&1
+    "$work/fuzz_pakto" -timeout=60 "${run_flags[@]}" "${large[@]}" >"$work/large.log" 2>&1
     status=$?
     [ -n "${FUZZ_KEEP_LOG:-}" ] && cp "$work/large.log" "$FUZZ_KEEP_LOG.large"
     if [ "$status" -ne 0 ] || grep -q -E "$report_pattern" "$work/large.log"; then
@@ -153,15 +151,11 @@ log=$work/fuzz.log
 "$work/fuzz_pakto" \
     -max_total_time="$seconds" \
     -timeout=10 \
-    -rss_limit_mb=2048 \
     -max_len=8192 \
     -dict="$here/pakto.dict" \
     -detect_leaks=1 \
-    -close_fd_mask=2 \
-    -error_exitcode=1 \
-    -timeout_exitcode=1 \
     -print_final_stats=1 \
-    -artifact_prefix="$artifacts/" \
+    "${run_flags[@]}" \
     "$@" \
     "$corpus" >"$log" 2>&1
 status=$?
