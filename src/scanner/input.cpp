@@ -60,6 +60,7 @@ void set_window(input_window& in, byte_ptr pos, unsigned char* end) {
   in.end = end;
   std::memset(end, 0, INPUT_SLACK);
   in.refill_mark = in.source_ended ? end : end - INPUT_WINDOW;
+  ++in.fills;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include <sys/types.h>
 #include <unistd.h>
@@ -26,8 +27,8 @@ using byte_ptr = const unsigned char*;
 // behind, with room to spare.
 constexpr std::ptrdiff_t INPUT_WINDOW = 2048;
 // Bytes readable behind `end`, so that runs can be tested sixteen at a
-// time; the first of them is always a NUL.
-constexpr std::ptrdiff_t INPUT_SLACK = 64;
+// time and the marks of the window made 64 at a time; all of them are NUL.
+constexpr std::ptrdiff_t INPUT_SLACK = 192;
 constexpr std::size_t READ_SIZE = 64 * 1024;
 
 struct input_window {
@@ -47,6 +48,7 @@ struct input_window {
   // block.
   ssize_t (*read_bytes)(int fd, void* to, std::size_t room) = ::read;
   bool source_ended = true;  // no more bytes will come from the source
+  uint32_t fills = 0;        // counts the fills: what was worked out of the window before is stale
   bool read_failed = false;
   // The last read ended with a carriage return, already a newline: a
   // newline at the start of the next read belongs to it.

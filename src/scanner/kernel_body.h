@@ -1,0 +1,79 @@
+// The one body of every kernel of kernels.h, written against a vector of
+// WIDTH bytes: each kernel file includes it where its instruction set is
+// enabled and instantiates it with a vector type of its own (of internal
+// linkage, so that no copy of it is ever shared between kernels).
+//
+// A vector type has WIDTH and these, every result a vector of bytes:
+// load(p); splat(c); equal(v, c); in_range(v, lo, hi); lower_case(v) (every
+// byte with its 0x20 bit set); lookup(table, v), the table's byte at each
+// byte of v (each below 16); either_of, both and but_not (|, &, & ~);
+// nonzero(v); and mask(v), the top bits of its bytes, WIDTH of them. A
+// test is true in a byte's top bit.
+#pragma once
+
+#include "scanner/kernels.h"
+
+namespace pakto {
+
+// The sets of one block, each built up in a register.
+template <typename V, bool modula>
+inline void sort_block(const unsigned char* p, uint64_t* sets) {
+  constexpr const symbol_lookup& symbols = modula ? MODULA_LOOKUP : PASCAL_LOOKUP;
+  uint64_t word = 0, digit = 0, blank = 0, newline = 0, slow = 0, pair = 0, dot_alone = 0;
+#pragma GCC unroll 8
+  for (int at = 0; at < 64; at += V::WIDTH) {
+    const auto v = V::load(p + at);
+    const auto next = V::load(p + at + 1);
+    const auto digits = V::in_range(v, '0', '9');
+    const auto letters = V::in_range(V::lower_case(v), 'a', 'z');
+    const auto white = V::either_of(V::equal(v, ' '), V::in_range(v, '\t', '\r'));
+    const auto newlines = V::equal(v, '\n');
+
+    // The symbol characters, by the two halves of the byte.
+    const auto low = V::both(v, V::splat(0x0F));
+    const auto high = V::both(v, V::splat(0xF0));
+    const auto high2 = V::equal(high, 0x20), high3 = V::equal(high, 0x30);
+    const auto next_low = V::both(next, V::splat(0x0F));
+    const auto next_high = V::both(next, V::splat(0xF0));
+    const auto begins = V::either_of(V::both(V::lookup(symbols.first[0], low), high2),
+                                     V::both(V::lookup(symbols.first[1], low), high3));
+    const auto ends = V::either_of(
+        V::both(V::lookup(symbols.second[0], next_low), V::equal(next_high, 0x20)),
+        V::both(V::lookup(symbols.second[1], next_low), V::equal(next_high, 0x30)));
+    const auto pairs = V::both(begins, ends);
+
+    // A byte from 0x80 up is true as it stands: its top bit is set.
+    auto slow_bytes = V::either_of(V::either_of(V::equal(v, 0), v),
+                                   V::both(V::lookup(symbols.slow, low), high2));
+    if (!modula) slow_bytes = V::either_of(slow_bytes, V::equal(v, '{'));
+    slow_bytes = V::either_of(slow_bytes, V::nonzero(V::both(pairs, V::splat(symbols.opener_bits))));
+
+    word |= V::mask(V::either_of(V::either_of(digits, letters), V::equal(v, '_'))) << at;
+    digit |= V::mask(digits) << at;
+    blank |= V::mask(V::but_not(white, newlines)) << at;
+    newline |= V::mask(newlines) << at;
+    slow |= V::mask(slow_bytes) << at;
+    pair |= V::mask(V::nonzero(V::both(pairs, V::splat(symbols.pair_bits)))) << at;
+    dot_alone |= V::mask(V::but_not(V::equal(v, '.'), V::equal(next, '.'))) << at;
+  }
+  sets[SET_WORD] = word;
+  sets[SET_DIGIT] = digit;
+  sets[SET_BLANK] = blank;
+  sets[SET_NEWLINE] = newline;
+  sets[SET_SLOW] = slow;
+  sets[SET_PAIR] = pair;
+  sets[SET_DOT_ALONE] = dot_alone;
+}
+
+// The sets of `blocks` blocks of 64 bytes.
+template <typename V>
+inline void sort_blocks(const unsigned char* from, int blocks, bool modula, byte_sets* out) {
+  static_assert(64 % V::WIDTH == 0, "a block is a whole number of vectors");
+  if (modula) {
+    for (int block = 0; block < blocks; ++block) sort_block<V, true>(from + 64 * block, out[block].of);
+  } else {
+    for (int block = 0; block < blocks; ++block) sort_block<V, false>(from + 64 * block, out[block].of);
+  }
+}
+
+}  // namespace pakto

@@ -1,0 +1,109 @@
+// The kernels of the token path's first step: each sorts the bytes of
+// whole blocks of 64 into the sets below, one mask of 64 bits per set and
+// block (bit i: byte i of the block). They differ only in the instructions
+// they use, and give the same masks; the best one the processor runs is
+// chosen when the program starts.
+#pragma once
+
+#include <cstdint>
+#include <iterator>
+
+#include "scanner/marks.h"
+#include "scanner/symbols.h"
+
+namespace pakto {
+
+// The sets, each a mask per block of 64 bytes, in the language of the
+// kernel: what a byte is, and for the symbol characters what the byte
+// behind it makes of them.
+enum byte_set : int {
+  SET_WORD,        // a letter, a digit or "_"
+  SET_DIGIT,       // 0-9
+  SET_BLANK,       // white space but the newline: blank, tab, VT, FF, CR
+  SET_NEWLINE,
+  // Bytes that begin what only the scanner reads: in either language NUL,
+  // a byte from 0x80 up, an apostrophe and the first byte of a comment
+  // opener; in Pascal "{", "#", "%", "&" and "$"; in Modula-2 the double
+  // quote.
+  SET_SLOW,
+  SET_PAIR,        // the first byte of a symbol of two characters
+  SET_DOT_ALONE,   // a "." with no second "." behind it
+  BYTE_SET_COUNT
+};
+
+struct byte_sets {
+  uint64_t of[BYTE_SET_COUNT];
+};
+
+// The bytes that begin a literal or a comment by themselves, from 0x20 to
+// 0x2F (and "{"), as the scanner's dispatch reads them.
+inline constexpr char PASCAL_SLOW_BYTES[] = "#$%&'";  // and "{"
+inline constexpr char MODULA_SLOW_BYTES[] = "\"'";
+
+// Tables of sixteen bytes, looked up by the low half of a byte, that tell
+// the symbol characters (all of them from 0x20 to 0x3F, the high half 2 or
+// 3) apart in one language. A pair is found from a bit of the first
+// byte's entry and the same bit of the second byte's: one bit for each
+// character that ends a pair, one for each that ends a comment opener.
+struct symbol_lookup {
+  uint8_t first[2][16] = {};   // by the high half 2 or 3: the pairs and openers a byte begins
+  uint8_t second[2][16] = {};  // the ones it ends
+  uint8_t slow[16] = {};       // the slow bytes from 0x20 to 0x2F
+  uint8_t pair_bits = 0;
+  uint8_t opener_bits = 0;
+  bool fits = true;  // every character is from 0x20 to 0x3F, in eight bits
+
+  explicit constexpr symbol_lookup(bool modula) {
+    char ends[8] = {};
+    int count = 0;
+    for (int opener = 0; opener < 2; ++opener) {
+      const int before = count;
+      const symbol_pair* list = opener ? COMMENT_OPENERS : TWO_CHARACTER_SYMBOLS;
+      const std::size_t n = opener ? std::size(COMMENT_OPENERS) : std::size(TWO_CHARACTER_SYMBOLS);
+      for (std::size_t k = 0; k < n; ++k) {
+        const symbol_pair& pair = list[k];
+        if (!holds_in(pair.modes, modula)) continue;
+        int bit = before;
+        while (bit < count && ends[bit] != pair.second) ++bit;
+        if (bit == count) {
+          if (count == 8) {
+            fits = false;
+            return;
+          }
+          ends[count++] = pair.second;
+        }
+        put(first, pair.first, bit);
+        put(second, pair.second, bit);
+        (opener ? opener_bits : pair_bits) |= static_cast<uint8_t>(1u << bit);
+      }
+    }
+    for (const char* c = modula ? MODULA_SLOW_BYTES : PASCAL_SLOW_BYTES; *c != 0; ++c) {
+      fits = fits && (*c >> 4) == 2;
+      slow[*c & 15] = 0x80;
+    }
+  }
+
+ private:
+  constexpr void put(uint8_t (&table)[2][16], char c, int bit) {
+    const int high = static_cast<unsigned char>(c) >> 4;
+    if (high != 2 && high != 3) fits = false;
+    table[high & 1][c & 15] |= static_cast<uint8_t>(1u << bit);
+  }
+};
+inline constexpr symbol_lookup PASCAL_LOOKUP{false};
+inline constexpr symbol_lookup MODULA_LOOKUP{true};
+static_assert(PASCAL_LOOKUP.fits && MODULA_LOOKUP.fits,
+              "the symbol characters fit the tables of sixteen bytes");
+
+// A kernel (set_kernel, marks.h) gives the sets of `blocks` blocks of 64
+// bytes from `from` on, in one language; it reads them and the byte behind.
+void sets_portable(const unsigned char* from, int blocks, bool modula, byte_sets* out);
+#if defined(__x86_64__) && !defined(PAKTO_PORTABLE)
+#define PAKTO_X86_KERNELS 1
+void sets_sse2(const unsigned char* from, int blocks, bool modula, byte_sets* out);
+void sets_avx2(const unsigned char* from, int blocks, bool modula, byte_sets* out);
+#else
+#define PAKTO_X86_KERNELS 0
+#endif
+
+}  // namespace pakto
