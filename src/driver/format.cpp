@@ -4,19 +4,40 @@ namespace pakto {
 
 namespace {
 
-// What goes before a token, by the policy's entry for it: separator codes,
-// by far the most common, first.
-__attribute__((always_inline)) inline void place_separator(const formatter& f, layout& lay,
-                                                          int entry, token_lookbehind prev,
-                                                          const char* text, int len) {
-  if (entry >= 0) {
-    emit_separator(lay, static_cast<int16_t>(entry));
-  } else if (entry == JOIN_END_LINE) {
-    end_line(lay);
-  } else if (entry <= GLUE_CHECK) {
-    int choice = f.policy.resolve(entry, prev.cls, static_cast<unsigned char>(text[0]), len);
-    if (choice >= 0) emit_separator(lay, static_cast<int16_t>(choice));
+// Whether an entry of the policy is a separator code or JOIN_NOTHING, which
+// settle_entry leaves as they are.
+inline bool is_code_or_nothing(int entry) { return entry >= JOIN_NOTHING && entry != JOIN_END_LINE; }
+
+// The separator code before a token, from the policy's entry for it, or
+// JOIN_NOTHING when none goes there. Codes and JOIN_NOTHING, by far the
+// most common, stand as they are; an entry that ends the line has the line
+// ended (the layout, or a run's appender); a flagged entry is decided by
+// the token's first byte.
+template <typename line>
+__attribute__((always_inline)) inline int settle_entry(const formatter& f, int entry,
+                                                      token_lookbehind prev, const char* text,
+                                                      int len, line& open_line) {
+  if (__builtin_expect(is_code_or_nothing(entry), 1)) return entry;
+  if (entry == JOIN_END_LINE) {
+    open_line.end_line();
+    return JOIN_NOTHING;
   }
+  return f.policy.resolve(entry, prev.cls, static_cast<unsigned char>(text[0]), len);
+}
+
+// The layout, as the open line of the scanner's tokens.
+struct layout_line {
+  layout& lay;
+  void end_line() { pakto::end_line(lay); }
+};
+
+// The separator before a token the scanner read, put straight into the
+// layout.
+inline void place_separator(formatter& f, int entry, token_lookbehind prev, const char* text,
+                            int len) {
+  layout_line open_line{f.lay};
+  const int code = settle_entry(f, entry, prev, text, len, open_line);
+  if (code >= 0) emit_separator(f.lay, static_cast<int16_t>(code));
 }
 
 // Only comments, string literals, blank lines and the lines of assembler
@@ -29,7 +50,7 @@ bool is_plain_text(token_kind kind) { return !in_kinds(kinds_with(TRAIT_TAB_OR_N
 token_lookbehind put_token(formatter& f, token_lookbehind prev, token_kind kind,
                            const char* text, int len) {
   token_class cls = token_class_of(f.scan.options.modula_mode, kind, text, len);
-  place_separator(f, f.lay, f.policy.entry(prev, cls), prev, text, len);
+  place_separator(f, f.policy.entry(prev, cls), prev, text, len);
   emit_text(f.lay, text, len);
   return remember(prev, cls, len);
 }
@@ -59,6 +80,85 @@ __attribute__((noinline)) token_lookbehind put_comment_piece(formatter& f,
   return prev;
 }
 
+// A run of plain tokens: its walk over the marks, the open line's counts
+// and what the policy remembers of the last token.
+struct plain_run {
+  plain_walk walk;
+  line_counts line;
+  plain_lookbehind prev;
+};
+
+enum class run_stop : uint8_t {
+  not_plain,  // the next token is for the scanner
+  careful,    // the token needs more than stores (a full line, an entry of its own)
+  mode_word,  // the token, put, is a mode word
+};
+
+// The common case of plain tokens: each joined by the policy's table and
+// put by stores alone, until one needs more. Nothing in the loop calls out,
+// and the run is a copy that only it sees, so that it stays in registers.
+__attribute__((noinline)) run_stop put_plainly_while_it_fits(formatter& f, plain_run& state,
+                                                           plain_token& stopped_at) {
+  plain_run run = state;
+  plain_token token;
+  run_stop stop = run_stop::not_plain;
+  while (next_plain_token(f.scan.marks, run.walk, token)) {
+    const token_class cls = f.plain_classes.of(token.text, token.len, token.key);
+    const int entry = f.policy.entry(run.prev, cls);
+    // One test for what is rare: an entry of its own, or a full line.
+    const bool plainly = (entry >= JOIN_NOTHING) & (entry != JOIN_END_LINE) &
+                         fits_plainly(f.lay, run.line, entry);
+    if (__builtin_expect(!plainly, 0)) {
+      stop = run_stop::careful;
+      break;
+    }
+    put_plainly(f.lay, run.line, entry, token.text, token.len);
+    run.prev = remember_plain(run.prev, cls, token.len == 1);
+    if (__builtin_expect(is_mode_word(f.scan, token), 0)) {
+      stop = run_stop::mode_word;
+      break;
+    }
+  }
+  state = run;
+  stopped_at = token;
+  return stop;
+}
+
+// A plain token the common case left, joined and put as the scanner's
+// tokens are below.
+token_lookbehind put_plain_token(formatter& f, token_lookbehind prev, const plain_token& token) {
+  const token_class cls = f.plain_classes.of(token.text, token.len, token.key);
+  place_separator(f, f.policy.entry(prev, cls), prev, token.text, token.len);
+  emit_plain_text(f.lay, token.text, token.len);
+  return remember(prev, cls, token.len);
+}
+
+// The plain tokens from the scanner's next byte on, read from the marks of
+// the window, joined and laid out as the scanner's tokens are; the run
+// stops before the first token that is not plain, which the scanner then
+// reads. Returns what the policy remembers of the last token.
+token_lookbehind take_plain_run(formatter& f, token_lookbehind prev) {
+  plain_run run;
+  if (!begin_plain_walk(f.scan, run.walk)) return prev;
+  run.line = counts_of(f.lay);
+  run.prev = plain_lookbehind_of(prev);
+  for (;;) {
+    plain_token token;
+    const run_stop stop = put_plainly_while_it_fits(f, run, token);
+    if (stop == run_stop::not_plain) break;
+    if (stop == run_stop::careful) {
+      set_counts(f.lay, run.line);
+      run.prev = plain_lookbehind_of(put_plain_token(f, lookbehind_of(run.prev), token));
+      run.line = counts_of(f.lay);
+      if (!is_mode_word(f.scan, token)) continue;
+    }
+    if (notes_change_mode(f.scan, token)) break;
+  }
+  set_counts(f.lay, run.line);
+  end_plain_walk(f.scan, run.walk);
+  return lookbehind_of(run.prev);
+}
+
 }  // namespace
 
 stream_outcome format_stream(formatter& f) {
@@ -73,6 +173,7 @@ stream_outcome format_stream(formatter& f) {
     prev.cls = CLASS_BYTE_ORDER_MARK;
   }
   for (;;) {
+    if (f.plain_tokens) prev = take_plain_run(f, prev);
     if (lay.out.write_failed) return stream_outcome::unwritable;
     token_kind kind = next_token(scan);
     // TOK_EOF and TOK_ERROR stand side by side: one test for both.
@@ -86,14 +187,14 @@ stream_outcome format_stream(formatter& f) {
     }
     token_class cls = token_class_of(modula, kind, scan.text, scan.len);
     if (is_plain_text(kind)) {
-      place_separator(f, lay, f.policy.entry(prev, cls), prev, scan.text, scan.len);
+      place_separator(f, f.policy.entry(prev, cls), prev, scan.text, scan.len);
       emit_plain_text(lay, scan.text, scan.len);
     } else {
       if (f.strip_comments && is_comment_piece(kind)) {
         prev = put_comment_piece(f, prev, kind, scan.text, scan.len);
         continue;
       }
-      place_separator(f, lay, f.policy.entry(prev, cls), prev, scan.text, scan.len);
+      place_separator(f, f.policy.entry(prev, cls), prev, scan.text, scan.len);
       emit_text(lay, scan.text, scan.len);
     }
     prev = remember(prev, cls, scan.len);

@@ -9,22 +9,32 @@
 #include "joining/comment_stripper.h"
 #include "joining/joining.h"
 #include "layout/layout.h"
+#include "scanner/plain_tokens.h"
 #include "scanner/scanner.h"
 
 namespace pakto {
 
 // Everything a run formats with: the scanner, the joining policy and the
 // layout, made once from the settings.
+// The narrowest lines for which plain tokens are read from the marks. A
+// narrower line breaks every few tokens, and a run leaves every break to
+// the layout's own path, which then costs more than the run saves.
+constexpr int PLAIN_RUN_NARROWEST = 40;
+
 struct formatter {
   explicit formatter(const settings& chosen)
       : strip_comments(chosen.strip_comments),
+        plain_tokens(chosen.plain_tokens && chosen.right_limit >= PLAIN_RUN_NARROWEST),
         scan(chosen.scanning()),
         policy(joining_options{chosen.comment_control, chosen.modula_mode}),
+        plain_classes(chosen.modula_mode),
         lay(chosen.laying_out()) {}
 
   bool strip_comments;
+  bool plain_tokens;
   scanner scan;
   joining_policy policy;
+  plain_class_table plain_classes;  // of the plain tokens read from the marks
   layout lay;
   comment_stripper stripper;  // under strip_comments
 };

@@ -7,6 +7,10 @@
 #include "layout/layout.h"
 #include "scanner/scanner.h"
 
+#ifndef PAKTO_PLAIN_TOKENS
+#define PAKTO_PLAIN_TOKENS 0
+#endif
+
 namespace pakto {
 
 constexpr int16_t MAX_SETTING = 512;  // largest right limit and tab stop
@@ -23,6 +27,11 @@ struct settings {
   // folder (the tree mode); null: everything goes to standard output.
   const char* output_dir = nullptr;
   int workers = 0;  // -j: files compacted at once under -o; 0: one a processor
+  // Plain tokens are read from the marks of the window, the rest by the
+  // scanner; off, the scanner reads every token. The output is the same:
+  // the tests compare the two. The build chooses the default (the CMake
+  // option PAKTO_PLAIN_TOKENS).
+  bool plain_tokens = PAKTO_PLAIN_TOKENS != 0;
 
   scanner_options scanning() const { return {modula_mode, blank_lines}; }
   layout_options laying_out() const { return {right_limit, tab_stop}; }

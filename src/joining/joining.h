@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "layout/layout.h"
+#include "scanner/plain_tokens.h"
 #include "scanner/scanner.h"
 #include "scanner/symbols.h"
 
@@ -56,7 +57,9 @@ constexpr token_class class_of_symbol(char c) {
 constexpr token_class CLASS_HASH = class_of_symbol('#');     // Modula-2: not equal
 constexpr token_class CLASS_LESS = class_of_symbol('<');     // "<" alone
 constexpr token_class CLASS_GREATER = class_of_symbol('>');  // ">" alone
-static_assert(OPEN_SYMBOLS.index['#'] && OPEN_SYMBOLS.index['<'] && OPEN_SYMBOLS.index['>'],
+static_assert(OPEN_SYMBOLS.index[static_cast<unsigned char>('#')] != 0 &&
+                  OPEN_SYMBOLS.index[static_cast<unsigned char>('<')] != 0 &&
+                  OPEN_SYMBOLS.index[static_cast<unsigned char>('>')] != 0,
               "the symbols with rules of their own have classes");
 
 // The class of a symbol of one character, by its byte.
@@ -66,8 +69,8 @@ struct symbol_class_table {
     for (int c = 0; c < 256; ++c)
       of[c] = OPEN_SYMBOLS.index[c] ? class_of_symbol(static_cast<char>(c))
                                     : static_cast<token_class>(TOK_SYMBOL);
-    of['^'] = CLASS_CARET;
-    of['\''] = CLASS_QUOTE;
+    of[static_cast<unsigned char>('^')] = CLASS_CARET;
+    of[static_cast<unsigned char>('\'')] = CLASS_QUOTE;
   }
 };
 inline constexpr symbol_class_table SYMBOL_CLASSES{};
@@ -95,6 +98,21 @@ inline token_class token_class_of(bool modula, token_kind kind, const char* text
   return kind;
 }
 
+// The class of a plain token (plain_tokens.h: a word, a run of digits, a
+// symbol of one or two characters), told by its first byte and whether it
+// is one byte long, and "of" by its two letters: what token_class_of gives
+// the token the scanner would read there, worked out from it once.
+struct plain_class_table {
+  explicit plain_class_table(bool modula);
+  // `key`: the token's first bytes in lower case, when it is two or three
+  // long (plain_tokens.h).
+  token_class of(const char* text, int len, uint32_t key) const {
+    const token_class cls = table[len == 1][static_cast<unsigned char>(text[0])];
+    return key == OF_KEY ? static_cast<token_class>(CLASS_OF) : cls;
+  }
+  token_class table[2][256];
+};
+
 // The open end a token of the class leaves: the scanner's open_end_of of
 // every token of the class, in the mode it was classed in.
 constexpr open_end open_end_of_class(token_class cls) {
@@ -119,6 +137,16 @@ struct token_lookbehind {
 inline token_lookbehind remember(token_lookbehind prev, token_class cur, int len) {
   return {cur, prev.cls == CLASS_CARET && len == 1};
 }
+
+// What the policy remembers of the token before, as a run of plain tokens
+// keeps it: the place of its row in the policy's table, which tells its
+// class and whether it is a control letter.
+struct plain_lookbehind {
+  int row;
+};
+inline plain_lookbehind plain_lookbehind_of(token_lookbehind prev);
+inline token_lookbehind lookbehind_of(plain_lookbehind prev);
+inline plain_lookbehind remember_plain(plain_lookbehind prev, token_class cur, bool alone);
 
 // What goes before a token: a separator code (0 or more), or one of these.
 constexpr int8_t JOIN_NOTHING = -3;
@@ -164,10 +192,19 @@ constexpr int GLUE_CHECK = -16;
 constexpr int flagged_entry(int choice) { return GLUE_CHECK - (choice - JOIN_NOTHING); }
 constexpr int choice_of_flagged(int entry) { return GLUE_CHECK - entry + JOIN_NOTHING; }
 
+// The width of a row of the policy's table.
+constexpr int POLICY_ROW = 64;
+static_assert(CLASS_COUNT <= POLICY_ROW, "a row holds every class");
+
 struct joining_policy {
   explicit joining_policy(const joining_options& options);
   int entry(token_lookbehind prev, token_class cur) const {
-    return table[prev.cls * 2 + prev.control_letter][cur];
+    return cells[row_of(prev.cls, prev.control_letter) + cur];
+  }
+  int entry(plain_lookbehind prev, token_class cur) const { return cells[prev.row + cur]; }
+  // The number of a row, for a plain_lookbehind.
+  static constexpr int row_of(token_class cls, bool control_letter) {
+    return (cls * 2 + control_letter) * POLICY_ROW;
   }
   // The table's choice, the open end not looked at.
   int choice(token_lookbehind prev, token_class cur) const {
@@ -192,8 +229,23 @@ struct joining_policy {
     return (parts->bits[alone][prev][first / 64] >> (first % 64)) & 1u;
   }
 
-  int8_t table[CLASS_COUNT * 2][CLASS_COUNT];
+  // The entries, a row for each class of the token before (twice: after a
+  // control letter and not), each row padded to a power of two, so that a
+  // row is found by a shift.
+  int8_t cells[CLASS_COUNT * 2 * POLICY_ROW];
   const glue_table* parts;  // of the mode
 };
+
+inline plain_lookbehind plain_lookbehind_of(token_lookbehind prev) {
+  return {joining_policy::row_of(prev.cls, prev.control_letter)};
+}
+inline token_lookbehind lookbehind_of(plain_lookbehind prev) {
+  return {static_cast<token_class>(prev.row / (2 * POLICY_ROW)), ((prev.row / POLICY_ROW) & 1) != 0};
+}
+// As remember does.
+inline plain_lookbehind remember_plain(plain_lookbehind prev, token_class cur, bool alone) {
+  const bool after_caret = prev.row / (2 * POLICY_ROW) == CLASS_CARET;
+  return {joining_policy::row_of(cur, after_caret & alone)};
+}
 
 }  // namespace pakto

@@ -166,7 +166,7 @@ byte_set first_bytes_of(token_class cls) {
 }
 
 joining_policy::joining_policy(const joining_options& options)
-    : parts(options.modula_mode ? &MODULA_GLUE : &PASCAL_GLUE) {
+    : cells{}, parts(options.modula_mode ? &MODULA_GLUE : &PASCAL_GLUE) {
   byte_set firsts_of[CLASS_COUNT];
   for (int cur = 0; cur < CLASS_COUNT; ++cur) firsts_of[cur] = first_bytes_of(static_cast<token_class>(cur));
   for (int cls = 0; cls < CLASS_COUNT; ++cls) {
@@ -178,7 +178,7 @@ joining_policy::joining_policy(const joining_options& options)
         if (prints_nothing(choice) &&
             (firsts.meets(parts->bits[0][cls]) || firsts.meets(parts->bits[1][cls])))
           choice = flagged_entry(choice);
-        table[cls * 2 + letter][cur] = static_cast<int8_t>(choice);
+        cells[row_of(static_cast<token_class>(cls), letter != 0) + cur] = static_cast<int8_t>(choice);
       }
     }
   }

@@ -6,7 +6,9 @@
 // Justifying and printing visit only the separators.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "layout/output.h"
 
@@ -26,9 +28,11 @@ constexpr int16_t SP_REQUIRED = 10;
 // any right limit and holds no separator: its text is written out as it
 // comes (see make_room in filler.cpp), so no token is ever split.
 constexpr int LINE_CAPACITY = 4096;
-// Printing copies short runs 16 bytes at a time, so the line has room for
-// that much behind its end.
+// Printing copies short runs 16 bytes at a time, and plain tokens come in
+// 32 at a time (put_plainly), so the line has room for that much behind
+// its end.
 constexpr int COPY_SLACK = 16;
+constexpr int TOKEN_COPY = 32;
 
 // What the layout needs of the settings.
 struct layout_options {
@@ -64,7 +68,7 @@ struct layout {
   layout_options options;
   output_buffer out;
 
-  char line_buf[LINE_CAPACITY + COPY_SLACK];
+  char line_buf[LINE_CAPACITY + TOKEN_COPY];
   int line_len = 0;
   // Display width of the open line. It saturates where it can grow
   // without bound: at a tab, and when the line is written out as it grows.
@@ -99,6 +103,58 @@ void emit_text(layout& lay, const char* text, int len);
 // emit_plain_text may read up to 16 bytes from text whatever its length,
 // as the scanner's input window allows for its tokens.
 void emit_plain_text(layout& lay, const char* text, int len);
+
+// The open line's counts as a value, for a run of plain tokens: held in
+// registers while the run lasts, since the bytes the run stores could be
+// any of them, as far as the compiler knows, were they read from the layout
+// each time.
+struct line_counts {
+  std::ptrdiff_t len;    // line_len
+  int col;               // line_col
+  std::ptrdiff_t count;  // separator_count
+};
+inline line_counts counts_of(const layout& lay) {
+  return {lay.line_len, lay.line_col, lay.separator_count};
+}
+inline void set_counts(layout& lay, line_counts counts) {
+  lay.line_len = static_cast<int>(counts.len);
+  lay.line_col = counts.col;
+  lay.separator_count = static_cast<int>(counts.count);
+}
+
+// Whether a separator of `code` (none when it is negative) and plain text
+// of up to TOKEN_COPY bytes go into the open line by stores alone, as
+// put_plainly puts them: the line holds text already and has room for
+// them, and is not too wide for another separator. When not,
+// emit_separator and emit_plain_text do it, as they do for any token.
+inline bool fits_plainly(const layout& lay, line_counts line, int code) {
+  return (static_cast<std::size_t>(line.len - 1) < LINE_CAPACITY - TOKEN_COPY - 1) &
+         ((code < 0) | (line.col <= lay.options.right_limit));
+}
+
+// The blanks of a separator of one of the codes a joining policy gives, up
+// to SP_REQUIRED: code / 10, in two steps.
+constexpr int blanks_of_policy_code(int code) { return (code + 6) >> 4; }
+static_assert(blanks_of_policy_code(SP_REQUIRED) == 1 && blanks_of_policy_code(SP_PREFERRED) == 0 &&
+                  blanks_of_policy_code(SP_END) == 0,
+              "the shortcut gives the blanks of every code a policy gives");
+
+// What emit_separator and emit_plain_text do when fits_plainly holds, for
+// text of at most TOKEN_COPY bytes, which may all be read, and a code a
+// joining policy gives. Codes follow no pattern a processor could predict:
+// the separator is stored either way and counted only when it stands.
+inline void put_plainly(layout& lay, line_counts& line, int code, const char* text, int n) {
+  const int stands = code >= 0;
+  lay.line_buf[line.len] = ' ';
+  lay.separators[line.count] = line.len;
+  lay.separator_codes[line.count] = static_cast<int16_t>(code);
+  line.count += stands;
+  line.len += stands;
+  line.col += stands & blanks_of_policy_code(code);
+  std::memcpy(lay.line_buf + line.len, text, TOKEN_COPY);
+  line.len += n;
+  line.col += n;
+}
 
 // Finishes the open line: breaks it if it is too wide, then prints what is
 // left unjustified. An empty line prints nothing.

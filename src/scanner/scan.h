@@ -92,6 +92,8 @@ inline bool skip_white_space(scanner& s) {
 // position behind it (null on malformed input, or where a read failed).
 byte_ptr dispatch(scanner& s, byte_ptr start, token_kind& kind);
 byte_ptr scan_word(scanner& s, byte_ptr start);
+// Notes the word "asm" or "end" (Pascal) at `word`: the mode it opens.
+void note_keyword(scanner& s, byte_ptr word);
 // One comment piece; `from` is where the text behind the opener begins, so
 // that "(*)" does not close. Closes the comment in the mode when it closes
 // and leaves the piece's kind in `kind`.

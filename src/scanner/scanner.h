@@ -6,6 +6,7 @@
 #include <string>
 
 #include "scanner/input.h"
+#include "scanner/marks.h"
 #include "scanner/token_kinds.h"  // the kinds of token and what each is
 
 namespace pakto {
@@ -84,12 +85,19 @@ struct scan_mode {
 // The scanner's state, one set per run; begin_stream sets it up for each
 // stream.
 struct scanner {
-  explicit scanner(scanner_options opts) : options(opts) {}
+  explicit scanner(scanner_options opts);
   scanner(const scanner&) = delete;
   scanner& operator=(const scanner&) = delete;
 
   scanner_options options;
   input_window input;
+  // The marks of the window for plain tokens (plain_tokens.h), made by the
+  // kernel when a walk finds them stale.
+  window_marks marks;
+  set_kernel kernel;
+  // The keys of the words that change how Pascal is read on, as plain
+  // tokens tell them (plain_tokens.h); none in Modula-2.
+  uint32_t mode_word_keys[2];
 
   // The current token, as bytes of the input window (a line of an
   // assembler block is squeezed in place there): valid until the next

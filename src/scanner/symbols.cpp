@@ -34,6 +34,8 @@ inline unsigned folded_three(byte_ptr word) {
   return (word[0] | word[1] << 8 | word[2] << 16) | 0x202020u;
 }
 
+}  // namespace
+
 // Called for the words "asm" and "end".
 __attribute__((noinline)) void note_keyword(scanner& s, byte_ptr word) {
   if (s.options.modula_mode) return;
@@ -53,6 +55,8 @@ __attribute__((noinline)) void note_keyword(scanner& s, byte_ptr word) {
     s.mode.set(scan_mode::AFTER_END, true);
   }
 }
+
+namespace {
 
 // The "." right behind the word "end" (white space and comments may stand
 // between) ends the program's text: what follows may be notes that no

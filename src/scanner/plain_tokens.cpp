@@ -1,0 +1,72 @@
+// Where a walk over the marks begins and how it hands back to the scanner.
+#include "scanner/plain_tokens.h"
+
+#include "scanner/scan.h"
+
+namespace pakto {
+
+namespace {
+
+// The first byte from `at` on that is not white space: its offset, or
+// `none` when the marks hold none before `limit`.
+std::size_t first_not_white(const window_marks& marks, std::size_t at, std::size_t limit,
+                            std::size_t none) {
+  for (std::size_t word = at / 64; word * 64 < limit; ++word) {
+    // White space is a bound that begins no token.
+    uint64_t not_white = ~(marks.bounds[word] & ~marks.starts[word]);
+    if (word == at / 64) not_white &= ~uint64_t{0} << (at % 64);
+    if (not_white != 0) return word * 64 + static_cast<std::size_t>(__builtin_ctzll(not_white));
+  }
+  return none;
+}
+
+std::size_t newlines_between(const window_marks& marks, std::size_t from, std::size_t to) {
+  std::size_t count = 0;
+  for (std::size_t word = from / 64; word * 64 < to; ++word) {
+    uint64_t lines = marks.newlines[word];
+    if (word == from / 64) lines &= ~uint64_t{0} << (from % 64);
+    if (word == to / 64) lines &= (uint64_t{1} << (to % 64)) - 1;
+    count += static_cast<std::size_t>(__builtin_popcountll(lines));
+  }
+  return count;
+}
+
+}  // namespace
+
+scanner::scanner(scanner_options opts)
+    : options(opts),
+      kernel(chosen_kernel()),
+      mode_word_keys{opts.modula_mode ? NO_KEY : END_KEY, opts.modula_mode ? NO_KEY : ASM_KEY} {}
+
+bool begin_plain_walk(scanner& s, plain_walk& walk) {
+  const input_window& in = s.input;
+  if (s.mode.beyond_code() || s.newline_seen || in.pos > in.refill_mark) return false;
+  window_marks& marks = s.marks;
+  if (marks.fill != in.fills || marks.base == nullptr)
+    mark_window(marks, in, {s.options.modula_mode, s.options.blank_lines}, s.kernel);
+  const std::size_t from = static_cast<std::size_t>(in.pos - marks.base);
+  const std::size_t limit = static_cast<std::size_t>(in.refill_mark - marks.base);
+  // The scanner has read to a token's end: the walk takes over when the
+  // next byte but white space begins a token of the marks.
+  const std::size_t first = first_not_white(marks, from, limit, limit);
+  if (first >= limit || !((marks.starts[first / 64] >> (first % 64)) & 1u)) return false;
+  marks.limit = limit;
+  walk.word = first / 64;
+  walk.pending = marks.starts[walk.word] & (~uint64_t{0} << (first % 64));
+  walk.began = from;
+  walk.taken_to = from;
+  return true;
+}
+
+void end_plain_walk(scanner& s, const plain_walk& walk) {
+  if (walk.taken_to == walk.began) return;
+  s.line_no += static_cast<uint32_t>(newlines_between(s.marks, walk.began, walk.taken_to));
+  s.input.pos = s.marks.base + walk.taken_to;
+}
+
+bool notes_change_mode(scanner& s, const plain_token& token) {
+  note_keyword(s, reinterpret_cast<byte_ptr>(token.text));
+  return s.mode.beyond_code();
+}
+
+}  // namespace pakto

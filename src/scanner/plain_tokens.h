@@ -1,0 +1,124 @@
+// Stage 2 of the token path, the scanner's side: the plain tokens of code
+// read straight from the marks of the window (marks.h), one bit test and
+// a count of zeros a token. A walk takes tokens while they are plain and
+// stops at the first that is not, or at the end of what the window holds
+// for sure; the scanner then reads on from behind the last token taken,
+// so that every token the walk leaves is read by the one definition of its
+// rules.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "scanner/scanner.h"
+#include "scanner/symbols.h"
+
+namespace pakto {
+
+// The longest plain token: its bytes are copied in one fixed move of this
+// many, which the window's slack and the layout's line allow for.
+constexpr int PLAIN_TOKEN_MAX = 32;
+
+// Where a walk over the marks stands. The marks themselves, the base and
+// the limit of the walk, stay in the scanner: the loop that walks has
+// few registers to spare.
+struct plain_walk {
+  std::size_t word = 0;      // the word of marks being walked
+  uint64_t pending = 0;      // its starts not yet taken
+  std::size_t began = 0;     // the offset the walk began at
+  std::size_t taken_to = 0;  // behind the last token taken
+};
+
+// The first three bytes of a word, folded to lower case, as one number in
+// the byte order of memory; a word of two or three letters is told by one
+// compare with the number of its letters ("of", "end", "asm").
+constexpr uint32_t word_key(char a, char b, char c) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  return static_cast<uint32_t>(static_cast<unsigned char>(a)) << 24 |
+         static_cast<uint32_t>(static_cast<unsigned char>(b)) << 16 |
+         static_cast<uint32_t>(static_cast<unsigned char>(c)) << 8;
+#else
+  return static_cast<uint32_t>(static_cast<unsigned char>(a)) |
+         static_cast<uint32_t>(static_cast<unsigned char>(b)) << 8 |
+         static_cast<uint32_t>(static_cast<unsigned char>(c)) << 16;
+#endif
+}
+constexpr uint32_t OF_KEY = word_key('o', 'f', 0);
+constexpr uint32_t END_KEY = word_key('e', 'n', 'd');
+constexpr uint32_t ASM_KEY = word_key('a', 's', 'm');
+constexpr uint32_t NO_KEY = ~uint32_t{0};  // the key of no token
+
+// The bytes of a token's key, by its length: two or three, or none.
+struct key_masks {
+  uint32_t of[PLAIN_TOKEN_MAX + 1] = {};
+  constexpr key_masks() {
+    of[2] = word_key('\xFF', '\xFF', 0);
+    of[3] = word_key('\xFF', '\xFF', '\xFF');
+  }
+};
+inline constexpr key_masks KEY_MASKS{};
+
+struct plain_token {
+  const char* text;
+  int len;
+  uint32_t key;  // of a token of two or three bytes, in lower case; 0 for the others
+};
+
+// Begins a walk at the scanner's next byte, when the scanner stands in
+// plain code between two tokens (the program's code or the notes behind
+// it, no newline seen since the last token) and the next
+// token is plain, which stage 1 must agree begins there. Makes the marks
+// first if the window has moved. False when there is nothing to walk.
+bool begin_plain_walk(scanner& s, plain_walk& walk);
+
+// Ends the walk: the scanner reads on behind the last token taken, with
+// the lines it passed counted.
+void end_plain_walk(scanner& s, const plain_walk& walk);
+
+namespace plain_detail {
+inline uint64_t bits_from(const uint64_t* words, std::size_t at) {
+  uint64_t bits;
+  std::memcpy(&bits, reinterpret_cast<const unsigned char*>(words) + (at >> 3), 8);
+  return bits >> (at & 7);  // 57 bits or more from `at` on
+}
+}  // namespace plain_detail
+
+// The next token of the walk over the scanner's marks, if it is plain:
+// true and the token, or false when the walk must stop before it.
+inline bool next_plain_token(const window_marks& marks, plain_walk& walk, plain_token& token) {
+  while (walk.pending == 0) {
+    if (++walk.word >= static_cast<std::size_t>(marks.words)) return false;
+    walk.pending = marks.starts[walk.word];
+  }
+  const std::size_t at = walk.word * 64 + static_cast<std::size_t>(__builtin_ctzll(walk.pending));
+  if (at >= marks.limit) return false;
+  // The token runs to the next bound behind its start (a bound placed 40
+  // bytes on stands for those further away); it is slow when a slow byte
+  // lies in it, or when it is longer than PLAIN_TOKEN_MAX, which the bit at
+  // that place stands for.
+  const uint64_t bounds = plain_detail::bits_from(marks.bounds, at) | uint64_t{1} << 40;
+  const unsigned len = static_cast<unsigned>(__builtin_ctzll(bounds >> 1)) + 1;
+  const uint64_t slow = plain_detail::bits_from(marks.slow, at) | uint64_t{1} << PLAIN_TOKEN_MAX;
+  if (__builtin_expect((slow & ((uint64_t{1} << len) - 1)) != 0, 0)) return false;
+  walk.pending &= walk.pending - 1;
+  token.text = reinterpret_cast<const char*>(marks.base + at);
+  token.len = static_cast<int>(len);
+  uint32_t first_four;
+  std::memcpy(&first_four, token.text, 4);
+  token.key = (first_four | word_key(0x20, 0x20, 0x20)) & KEY_MASKS.of[len];
+  walk.taken_to = at + len;
+  return true;
+}
+
+// Pascal's "asm" and "end" change how the scan goes on (an assembler block;
+// the "." that may end the program): a plain token that is one of them is
+// a mode word, which the scanner must note.
+inline bool is_mode_word(const scanner& s, const plain_token& token) {
+  return (token.key == s.mode_word_keys[0]) | (token.key == s.mode_word_keys[1]);
+}
+
+// Notes a mode word; true when the walk must stop behind it, the scanner
+// having left plain code.
+bool notes_change_mode(scanner& s, const plain_token& token);
+
+}  // namespace pakto

@@ -1,0 +1,240 @@
+// The plain tokens read from the marks of the window are the scanner's own
+// tokens: the same texts, the same classes, token for token, and the same
+// output of the formatting pass under every option set.
+#include "scanner/plain_tokens.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/format.h"
+#include "joining/joining.h"
+#include "test_support.h"
+
+namespace {
+
+using pakto_test::scan_mode;
+
+// A token as a compiler reads it, with the class the joining policy gives
+// it; taken from the marks or read by the scanner.
+struct read_token {
+  std::string text;
+  pakto::token_class cls;
+  bool plain;
+  bool operator==(const read_token& other) const {
+    return text == other.text && cls == other.cls;
+  }
+};
+
+std::string show(const std::vector<read_token>& tokens) {
+  std::string shown;
+  for (const read_token& t : tokens) {
+    if (!shown.empty()) shown += ' ';
+    shown += t.plain ? t.text : "[" + t.text + "]";
+  }
+  return shown;
+}
+
+// The tokens as the scanner alone reads them; the diagnostic last.
+std::vector<read_token> scanner_tokens(const std::string& input, scan_mode mode) {
+  pakto_test::scanner_on_bytes s(input, mode);
+  std::vector<read_token> read;
+  for (;;) {
+    const pakto::token_kind kind = pakto::next_token(*s);
+    if (kind == pakto::TOK_EOF) break;
+    if (kind == pakto::TOK_ERROR) {
+      read.push_back({pakto::diagnostic_text(s->error), 0, false});
+      break;
+    }
+    read.push_back({std::string(s->text, static_cast<std::size_t>(s->len)),
+                    pakto::token_class_of(mode.modula, kind, s->text, s->len), false});
+  }
+  return read;
+}
+
+// The same, as the formatting pass reads them: runs of plain tokens from
+// the marks, and between them the scanner's tokens.
+std::vector<read_token> walked_tokens(const std::string& input, scan_mode mode) {
+  pakto_test::scanner_on_bytes s(input, mode);
+  const pakto::plain_class_table classes(mode.modula);
+  std::vector<read_token> read;
+  for (;;) {
+    pakto::plain_walk walk;
+    if (pakto::begin_plain_walk(*s, walk)) {
+      pakto::plain_token token;
+      while (pakto::next_plain_token(s->marks, walk, token)) {
+        read.push_back({std::string(token.text, static_cast<std::size_t>(token.len)),
+                        classes.of(token.text, token.len, token.key), true});
+        if (pakto::is_mode_word(*s, token) && pakto::notes_change_mode(*s, token)) break;
+      }
+      pakto::end_plain_walk(*s, walk);
+    }
+    const pakto::token_kind kind = pakto::next_token(*s);
+    if (kind == pakto::TOK_EOF) break;
+    if (kind == pakto::TOK_ERROR) {
+      read.push_back({pakto::diagnostic_text(s->error), 0, false});
+      break;
+    }
+    read.push_back({std::string(s->text, static_cast<std::size_t>(s->len)),
+                    pakto::token_class_of(mode.modula, kind, s->text, s->len), false});
+  }
+  return read;
+}
+
+void expect_same_tokens(const std::string& input, const std::string& what) {
+  for (scan_mode mode : {pakto_test::PASCAL, pakto_test::MODULA, pakto_test::BLANKS,
+                         scan_mode{true, true}}) {
+    SCOPED_TRACE(what + (mode.modula ? ", Modula-2" : ", Pascal") +
+                 (mode.blank_lines ? ", blank lines" : ""));
+    const std::vector<read_token> want = scanner_tokens(input, mode);
+    const std::vector<read_token> got = walked_tokens(input, mode);
+    ASSERT_EQ(got.size(), want.size()) << show(got);
+    for (std::size_t i = 0; i < got.size(); ++i)
+      ASSERT_TRUE(got[i] == want[i]) << "token " << i << ": " << show(got) << "\n  for "
+                                     << show(want);
+  }
+}
+
+std::string file_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> files_in(const std::string& dir) {
+  std::vector<std::string> files;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (const dirent* e = ::readdir(d))
+      if (e->d_name[0] != '.') files.push_back(dir + "/" + e->d_name);
+    ::closedir(d);
+  }
+  return files;
+}
+
+// Every program and example of the repository, and the fuzzer's seeds
+// (their first line, the options, read as source too).
+std::vector<std::string> sample_files() {
+  std::vector<std::string> all;
+  for (const char* dir : {"/tests/programs", "/examples", "/tests/fuzz/seeds"})
+    for (std::string& f : files_in(std::string(PAKTO_SOURCE_DIR) + dir)) all.push_back(f);
+  return all;
+}
+
+// Tokens of both languages and of every rule, side by side or apart, in
+// lines of every length: a source of some hundred kilobytes, so that the
+// window is filled and marked many times.
+std::string token_soup(unsigned seed, std::size_t bytes) {
+  static const char* const pieces[] = {
+      "begin", "end", "End", "asm", "of", "OF", "x", "_a1", "12", "1.5", "1..2", "1e5", "12abc",
+      "$FF", "#13", "%101", "&x", "'s'", "'it''s'", "\"q\"", "{c}", "{\n}", "(*c*)", "(*\n*)",
+      "//c\n", "(.", ".)", ":=", "<=", "<>", "<<=", "...", "..", ".", ",", ";", "(", ")", "^",
+      "^M", "+", "-", "*", "/", "=", "<", ">", "<*", "*>", "#", "@", "[", "]", "0FFH", "1.E5",
+      "\xC3\xA9", "\t", " ", "  ", "\n", "\n\n", "\n \n", "end.", "asm mov ax end;",
+      "aVeryLongIdentifierOfMoreThanThirtyTwoLetters"};
+  std::mt19937 random(seed);
+  std::string soup = "program";
+  while (soup.size() < bytes) {
+    soup += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+    if (random() % 3 == 0) soup += ' ';
+  }
+  return soup;
+}
+
+TEST(PlainTokens, SameAsTheScannerOnEverySample) {
+  for (const std::string& path : sample_files()) expect_same_tokens(file_text(path), path);
+}
+
+TEST(PlainTokens, SameAsTheScannerOnTokenSoups) {
+  for (unsigned seed = 1; seed <= 6; ++seed)
+    expect_same_tokens(token_soup(seed, 150000), "soup " + std::to_string(seed));
+}
+
+// Which tokens the marks take, and which they leave to the scanner (in
+// brackets). The first token of a stream is always the scanner's.
+TEST(PlainTokens, TakesTheCommonTokensAndLeavesTheRest) {
+  struct plain_case {
+    const char* input;
+    const char* taken;
+    scan_mode mode;
+  };
+  const plain_case cases[] = {
+      {"s a:=b+1;", "[s] a := b + 1 ;", pakto_test::PASCAL},
+      {"s 1..5 a[1]", "[s] 1 .. 5 a [ 1 ]", pakto_test::PASCAL},
+      {"s 1.5 x", "[s] [1.5] x", pakto_test::PASCAL},
+      {"s 12abc", "[s] [12] [abc]", pakto_test::PASCAL},
+      {"s x<<=y", "[s] x [<<] [=] y", pakto_test::PASCAL},
+      {"s 'it''s' x {c} y", "[s] ['it''s'] x [{c}] y", pakto_test::PASCAL},
+      {"s $FF #13 &x %1 y", "[s] [$FF] [#13] [&x] [%1] y", pakto_test::PASCAL},
+      {"s a//c\nx y", "[s] a [//c\n] [x] y", pakto_test::PASCAL},
+      {"s (*c*) (.1.) y", "[s] [(*c*)] (. [1] .) y", pakto_test::PASCAL},
+      {"s end. x", "[s] end [.] x", pakto_test::PASCAL},
+      {"s end; x", "[s] end ; x", pakto_test::PASCAL},
+      {"s \xC3\xA9 x", "[s] [\xC3] [\xA9] x", pakto_test::PASCAL},
+      {"s a1234567890123456789012345678901 b", "[s] a1234567890123456789012345678901 b",
+       pakto_test::PASCAL},
+      {"s a12345678901234567890123456789012 b", "[s] [a12345678901234567890123456789012] b",
+       pakto_test::PASCAL},
+      {"s a\n\nb c", "[s] a [\n] [b] c", pakto_test::BLANKS},
+      {"s a\n \nb c", "[s] a [\n] [b] c", pakto_test::BLANKS},
+      {"s a\nb c", "[s] a b c", pakto_test::BLANKS},
+      {"s x := 1.5; y", "[s] x := [1.5] ; y", pakto_test::MODULA},
+      {"s a # b {c} $d", "[s] a # b { c } $ d", pakto_test::MODULA},
+      {"s \"q\" 0FFH x", "[s] [\"q\"] [0FFH] x", pakto_test::MODULA},
+      {"s (*c*) <* x *> y", "[s] [(*c*)] <* x *> y", pakto_test::MODULA},
+  };
+  for (const plain_case& c : cases)
+    EXPECT_EQ(show(walked_tokens(c.input, c.mode)), c.taken) << "input: " << c.input;
+}
+
+// The formatting pass with and without the marks: the same bytes.
+std::string compact(const std::string& source, pakto::settings chosen, bool plain_tokens) {
+  chosen.plain_tokens = plain_tokens;
+  auto f = std::make_unique<pakto::formatter>(chosen);
+  std::string out;
+  f->lay.out.sink = &out;
+  int fd = pakto_test::memory_file(source);
+  pakto::open_input(f->scan.input, fd);
+  if (pakto::format_stream(*f) == pakto::stream_outcome::malformed)
+    out += "\n" + pakto::diagnostic_text(f->scan.error);
+  pakto::flush_output(f->lay.out);
+  ::close(fd);
+  return out;
+}
+
+TEST(PlainTokens, TheFormattingPassPrintsTheSameEitherWay) {
+  std::vector<std::pair<std::string, std::string>> sources;
+  for (const std::string& path : sample_files()) sources.emplace_back(path, file_text(path));
+  sources.emplace_back("soup", token_soup(7, 200000));
+  struct option_set {
+    int right_limit;
+    bool blank_lines, comment_control, strip_comments, modula;
+  };
+  const option_set sets[] = {{78, false, false, false, false}, {1, false, false, false, false},
+                             {20, true, true, false, false},   {30, false, true, true, false},
+                             {512, false, false, true, false}, {78, false, false, false, true},
+                             {1, true, false, true, true}};
+  for (const auto& [name, source] : sources) {
+    for (const option_set& set : sets) {
+      pakto::settings chosen;
+      chosen.right_limit = static_cast<int16_t>(set.right_limit);
+      chosen.blank_lines = set.blank_lines;
+      chosen.comment_control = set.comment_control;
+      chosen.strip_comments = set.strip_comments;
+      chosen.modula_mode = set.modula;
+      ASSERT_EQ(compact(source, chosen, true), compact(source, chosen, false))
+          << name << " at -r" << set.right_limit << (set.blank_lines ? " -b" : "")
+          << (set.comment_control ? " -c" : "") << (set.strip_comments ? " -s" : "")
+          << (set.modula ? " -m" : "");
+    }
+  }
+}
+
+}  // namespace
