@@ -1047,6 +1047,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     result = run(chosen, streams, source_fd, plan.reads_planned(), plan.to_file, true);
     if (!result.written) violated("a write failed that was never made to fail");
   }
+  // The other token path (the scanner alone, reading every token, or plain
+  // tokens read from the marks of the window) gives the same output,
+  // outcome and message.
+  pakto::settings other_path = chosen;
+  other_path.plain_tokens = !chosen.plain_tokens;
+  seams = seam_state{};
+  seams.plan = plan;
+  const run_result other = run(other_path, streams, source_fd, plan.reads_planned(), false, true);
+  if (other.out != result.out || other.outcome != result.outcome ||
+      other.diagnostic != result.diagnostic)
+    violated("the plain tokens of the marks and the scanner's tokens give other output");
   ::close(source_fd);
 
   const std::string& out = result.out;
