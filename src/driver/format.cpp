@@ -81,11 +81,12 @@ __attribute__((noinline)) token_lookbehind put_comment_piece(formatter& f,
 }
 
 // A run of plain tokens: its walk over the marks, the open line's counts
-// and what the policy remembers of the last token.
+// and the state after the last token (where its steps begin in the
+// formatter's plain_step_table).
 struct plain_run {
   plain_walk walk;
   line_counts line;
-  plain_lookbehind prev;
+  int state;
 };
 
 enum class run_stop : uint8_t {
@@ -94,26 +95,27 @@ enum class run_stop : uint8_t {
   mode_word,  // the token, put, is a mode word
 };
 
-// The common case of plain tokens: each joined by the policy's table and
+// The common case of plain tokens: each joined by a step of the table and
 // put by stores alone, until one needs more. Nothing in the loop calls out,
 // and the run is a copy that only it sees, so that it stays in registers.
-__attribute__((noinline)) run_stop put_plainly_while_it_fits(formatter& f, plain_run& state,
-                                                           plain_token& stopped_at) {
+__attribute__((always_inline)) inline run_stop put_plainly_while_it_fits(formatter& f,
+                                                                        plain_run& state,
+                                                                        plain_token& stopped_at) {
   plain_run run = state;
   plain_token token;
   run_stop stop = run_stop::not_plain;
   while (next_plain_token(f.scan.marks, run.walk, token)) {
     const token_class cls = f.plain_classes.of(token.text, token.len, token.key);
-    const int entry = f.policy.entry(run.prev, cls);
+    const uint16_t step = f.plain_steps.step(run.state, cls, token.len == 1);
+    const int code = plain_step_table::code_of(step);
     // One test for what is rare: an entry of its own, or a full line.
-    const bool plainly = (entry >= JOIN_NOTHING) & (entry != JOIN_END_LINE) &
-                         fits_plainly(f.lay, run.line, entry);
-    if (__builtin_expect(!plainly, 0)) {
+    if (__builtin_expect(plain_step_table::is_careful(step) | !fits_plainly(f.lay, run.line, code),
+                         0)) {
       stop = run_stop::careful;
       break;
     }
-    put_plainly(f.lay, run.line, entry, token.text, token.len);
-    run.prev = remember_plain(run.prev, cls, token.len == 1);
+    put_plainly(f.lay, run.line, code, token.text, token.len);
+    run.state = plain_step_table::next_base(step);
     if (__builtin_expect(is_mode_word(f.scan, token), 0)) {
       stop = run_stop::mode_word;
       break;
@@ -122,6 +124,31 @@ __attribute__((noinline)) run_stop put_plainly_while_it_fits(formatter& f, plain
   state = run;
   stopped_at = token;
   return stop;
+}
+
+// The loop built for any processor, and for those with AVX2 and BMI2,
+// whose instructions for bits and for moves of 32 bytes save many of a
+// token; the one to run is chosen once.
+using plain_runner = run_stop (*)(formatter&, plain_run&, plain_token&);
+
+__attribute__((noinline)) run_stop put_plainly_anywhere(formatter& f, plain_run& state,
+                                                       plain_token& stopped_at) {
+  return put_plainly_while_it_fits(f, state, stopped_at);
+}
+
+#if defined(__x86_64__) && !defined(PAKTO_PORTABLE)
+__attribute__((noinline, target("avx2,bmi,bmi2"))) run_stop put_plainly_avx2(
+    formatter& f, plain_run& state, plain_token& stopped_at) {
+  return put_plainly_while_it_fits(f, state, stopped_at);
+}
+#endif
+
+plain_runner chosen_runner() {
+#if defined(__x86_64__) && !defined(PAKTO_PORTABLE)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2")) return put_plainly_avx2;
+#endif
+  return put_plainly_anywhere;
 }
 
 // A plain token the common case left, joined and put as the scanner's
@@ -138,17 +165,20 @@ token_lookbehind put_plain_token(formatter& f, token_lookbehind prev, const plai
 // stops before the first token that is not plain, which the scanner then
 // reads. Returns what the policy remembers of the last token.
 token_lookbehind take_plain_run(formatter& f, token_lookbehind prev) {
+  static const plain_runner run_plainly = chosen_runner();
   plain_run run;
   if (!begin_plain_walk(f.scan, run.walk)) return prev;
   run.line = counts_of(f.lay);
-  run.prev = plain_lookbehind_of(prev);
+  run.state = plain_step_table::base_of(prev);
   for (;;) {
     plain_token token;
-    const run_stop stop = put_plainly_while_it_fits(f, run, token);
+    const run_stop stop = run_plainly(f, run, token);
     if (stop == run_stop::not_plain) break;
     if (stop == run_stop::careful) {
       set_counts(f.lay, run.line);
-      run.prev = plain_lookbehind_of(put_plain_token(f, lookbehind_of(run.prev), token));
+      const token_lookbehind after =
+          put_plain_token(f, plain_step_table::lookbehind_of(run.state), token);
+      run.state = plain_step_table::base_of(after);
       run.line = counts_of(f.lay);
       if (!is_mode_word(f.scan, token)) continue;
     }
@@ -156,7 +186,7 @@ token_lookbehind take_plain_run(formatter& f, token_lookbehind prev) {
   }
   set_counts(f.lay, run.line);
   end_plain_walk(f.scan, run.walk);
-  return lookbehind_of(run.prev);
+  return plain_step_table::lookbehind_of(run.state);
 }
 
 }  // namespace

@@ -16,18 +16,14 @@ namespace pakto {
 
 // Everything a run formats with: the scanner, the joining policy and the
 // layout, made once from the settings.
-// The narrowest lines for which plain tokens are read from the marks. A
-// narrower line breaks every few tokens, and a run leaves every break to
-// the layout's own path, which then costs more than the run saves.
-constexpr int PLAIN_RUN_NARROWEST = 40;
-
 struct formatter {
   explicit formatter(const settings& chosen)
       : strip_comments(chosen.strip_comments),
-        plain_tokens(chosen.plain_tokens && chosen.right_limit >= PLAIN_RUN_NARROWEST),
+        plain_tokens(chosen.plain_tokens),
         scan(chosen.scanning()),
         policy(joining_options{chosen.comment_control, chosen.modula_mode}),
         plain_classes(chosen.modula_mode),
+        plain_steps(policy),
         lay(chosen.laying_out()) {}
 
   bool strip_comments;
@@ -35,6 +31,7 @@ struct formatter {
   scanner scan;
   joining_policy policy;
   plain_class_table plain_classes;  // of the plain tokens read from the marks
+  plain_step_table plain_steps;     // the policy, for them
   layout lay;
   comment_stripper stripper;  // under strip_comments
 };

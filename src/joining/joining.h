@@ -138,16 +138,6 @@ inline token_lookbehind remember(token_lookbehind prev, token_class cur, int len
   return {cur, prev.cls == CLASS_CARET && len == 1};
 }
 
-// What the policy remembers of the token before, as a run of plain tokens
-// keeps it: the place of its row in the policy's table, which tells its
-// class and whether it is a control letter.
-struct plain_lookbehind {
-  int row;
-};
-inline plain_lookbehind plain_lookbehind_of(token_lookbehind prev);
-inline token_lookbehind lookbehind_of(plain_lookbehind prev);
-inline plain_lookbehind remember_plain(plain_lookbehind prev, token_class cur, bool alone);
-
 // What goes before a token: a separator code (0 or more), or one of these.
 constexpr int8_t JOIN_NOTHING = -3;
 constexpr int8_t JOIN_END_LINE = -2;
@@ -201,8 +191,7 @@ struct joining_policy {
   int entry(token_lookbehind prev, token_class cur) const {
     return cells[row_of(prev.cls, prev.control_letter) + cur];
   }
-  int entry(plain_lookbehind prev, token_class cur) const { return cells[prev.row + cur]; }
-  // The number of a row, for a plain_lookbehind.
+  // Where the row after a token of the class begins.
   static constexpr int row_of(token_class cls, bool control_letter) {
     return (cls * 2 + control_letter) * POLICY_ROW;
   }
@@ -236,16 +225,36 @@ struct joining_policy {
   const glue_table* parts;  // of the mode
 };
 
-inline plain_lookbehind plain_lookbehind_of(token_lookbehind prev) {
-  return {joining_policy::row_of(prev.cls, prev.control_letter)};
-}
-inline token_lookbehind lookbehind_of(plain_lookbehind prev) {
-  return {static_cast<token_class>(prev.row / (2 * POLICY_ROW)), ((prev.row / POLICY_ROW) & 1) != 0};
-}
-// As remember does.
-inline plain_lookbehind remember_plain(plain_lookbehind prev, token_class cur, bool alone) {
-  const bool after_caret = prev.row / (2 * POLICY_ROW) == CLASS_CARET;
-  return {joining_policy::row_of(cur, after_caret & alone)};
-}
+// The policy and what it remembers, for plain tokens, as one table: a step
+// from the state after a token (its class, and whether it is a control
+// letter) by the class of the next plain token and whether that is one
+// byte long, to what goes before that token and the state after it. A step
+// is sixteen bits: the separator code plus 3 (JOIN_NOTHING is 0) in the
+// lowest four, the state after in the next seven, and in the top bit an
+// entry of its own (the end of the line, or a choice that the next token's
+// first byte decides), which the formatting pass takes the careful way.
+struct plain_step_table {
+  static constexpr int STATES = CLASS_COUNT * 2;
+  static constexpr int STATE_WIDTH = 2 * POLICY_ROW;  // by class and length one
+  explicit plain_step_table(const joining_policy& policy);
+
+  // Where the steps from a state begin, and the state of a lookbehind.
+  static constexpr int base_of(token_lookbehind prev) {
+    return (prev.cls * 2 + prev.control_letter) * STATE_WIDTH;
+  }
+  static constexpr token_lookbehind lookbehind_of(int base) {
+    return {static_cast<token_class>(base / STATE_WIDTH / 2), ((base / STATE_WIDTH) & 1) != 0};
+  }
+  uint16_t step(int base, token_class cls, bool alone) const {
+    return steps[base + cls * 2 + alone];
+  }
+  static bool is_careful(uint16_t step) { return (step >> 15) != 0; }
+  static int code_of(uint16_t step) { return static_cast<int>(step & 15u) - 3; }
+  static int next_base(uint16_t step) { return static_cast<int>((step >> 4) & 127u) * STATE_WIDTH; }
+
+  uint16_t steps[STATES * STATE_WIDTH];
+};
+static_assert(plain_step_table::STATES <= 128 && SP_REQUIRED + 3 < 16,
+              "a state and a code fit the bits of a step");
 
 }  // namespace pakto

@@ -35,4 +35,21 @@ plain_class_table::plain_class_table(bool modula) : table{} {
   }
 }
 
+plain_step_table::plain_step_table(const joining_policy& policy) : steps{} {
+  for (int state = 0; state < STATES; ++state) {
+    const token_lookbehind prev{static_cast<token_class>(state / 2), (state & 1) != 0};
+    for (int cls = 0; cls < CLASS_COUNT; ++cls) {
+      const int entry = policy.entry(prev, static_cast<token_class>(cls));
+      const bool careful = entry < JOIN_NOTHING || entry == JOIN_END_LINE;
+      for (int alone = 0; alone < 2; ++alone) {
+        const token_lookbehind next = remember(prev, static_cast<token_class>(cls), alone ? 1 : 2);
+        const int next_state = next.cls * 2 + next.control_letter;
+        const int code = careful ? 0 : entry + 3;
+        steps[base_of(prev) + cls * 2 + alone] =
+            static_cast<uint16_t>(careful << 15 | next_state << 4 | code);
+      }
+    }
+  }
+}
+
 }  // namespace pakto

@@ -127,7 +127,8 @@ inline void set_counts(layout& lay, line_counts counts) {
 // put_plainly puts them: the line holds text already and has room for
 // them, and is not too wide for another separator. When not,
 // emit_separator and emit_plain_text do it, as they do for any token.
-inline bool fits_plainly(const layout& lay, line_counts line, int code) {
+__attribute__((always_inline)) inline bool fits_plainly(const layout& lay, line_counts line,
+                                                      int code) {
   return (static_cast<std::size_t>(line.len - 1) < LINE_CAPACITY - TOKEN_COPY - 1) &
          ((code < 0) | (line.col <= lay.options.right_limit));
 }
@@ -143,7 +144,8 @@ static_assert(blanks_of_policy_code(SP_REQUIRED) == 1 && blanks_of_policy_code(S
 // text of at most TOKEN_COPY bytes, which may all be read, and a code a
 // joining policy gives. Codes follow no pattern a processor could predict:
 // the separator is stored either way and counted only when it stands.
-inline void put_plainly(layout& lay, line_counts& line, int code, const char* text, int n) {
+__attribute__((always_inline)) inline void put_plainly(layout& lay, line_counts& line, int code,
+                                                      const char* text, int n) {
   const int stands = code >= 0;
   lay.line_buf[line.len] = ' ';
   lay.separators[line.count] = line.len;

@@ -33,9 +33,11 @@ struct window_marks {
   uint64_t slow[MARK_WORDS];      // a byte whose token the scanner must read
   uint64_t newlines[MARK_WORDS];  // for the line count
   byte_ptr base = nullptr;
-  // Tokens begin before this offset from base: the part of the window that
-  // holds every byte of its tokens (plain_tokens.h sets it for a walk).
-  std::size_t limit = 0;
+  // A walk (plain_tokens.h) takes tokens that begin in the starts of words
+  // up to last_word, and of that word those in last_mask: the part of the
+  // window that holds every byte of its tokens.
+  std::size_t last_word = 0;
+  uint64_t last_mask = 0;
   // The input window's fill the marks were made on: once it moves or
   // grows, they are stale.
   uint32_t fill = 0;

@@ -85,13 +85,14 @@ inline uint64_t bits_from(const uint64_t* words, std::size_t at) {
 
 // The next token of the walk over the scanner's marks, if it is plain:
 // true and the token, or false when the walk must stop before it.
-inline bool next_plain_token(const window_marks& marks, plain_walk& walk, plain_token& token) {
+__attribute__((always_inline)) inline bool next_plain_token(const window_marks& marks,
+                                                            plain_walk& walk, plain_token& token) {
   while (walk.pending == 0) {
-    if (++walk.word >= static_cast<std::size_t>(marks.words)) return false;
-    walk.pending = marks.starts[walk.word];
+    if (++walk.word > marks.last_word) return false;
+    walk.pending = marks.starts[walk.word] &
+                   (walk.word == marks.last_word ? marks.last_mask : ~uint64_t{0});
   }
   const std::size_t at = walk.word * 64 + static_cast<std::size_t>(__builtin_ctzll(walk.pending));
-  if (at >= marks.limit) return false;
   // The token runs to the next bound behind its start (a bound placed 40
   // bytes on stands for those further away); it is slow when a slow byte
   // lies in it, or when it is longer than PLAIN_TOKEN_MAX, which the bit at
