@@ -109,12 +109,20 @@ __attribute__((always_inline)) inline run_stop put_plainly_while_it_fits(formatt
     const uint16_t step = f.plain_steps.step(run.state, cls, token.len == 1);
     const int code = plain_step_table::code_of(step);
     // One test for what is rare: an entry of its own, or a full line.
-    if (__builtin_expect(plain_step_table::is_careful(step) | !fits_plainly(f.lay, run.line, code),
-                         0)) {
-      stop = run_stop::careful;
-      break;
+    if (__builtin_expect(plain_step_table::is_careful(step) || !fits_plainly(run.line, code), 0)) {
+      // A line too wide for another separator is broken by the layout's
+      // own path; every other case goes the careful way.
+      if (plain_step_table::is_careful(step) || !fits_plainly(run.line, JOIN_NOTHING)) {
+        stop = run_stop::careful;
+        break;
+      }
+      set_counts(f.lay, run.line);
+      emit_separator(f.lay, static_cast<int16_t>(code));
+      run.line = counts_of(f.lay);
+      put_plainly(f.lay, run.line, JOIN_NOTHING, 0, token.text, token.len);
+    } else {
+      put_plainly(f.lay, run.line, code, plain_step_table::blanks_of(step), token.text, token.len);
     }
-    put_plainly(f.lay, run.line, code, token.text, token.len);
     run.state = plain_step_table::next_base(step);
     if (__builtin_expect(is_mode_word(f.scan, token), 0)) {
       stop = run_stop::mode_word;
@@ -172,7 +180,11 @@ token_lookbehind take_plain_run(formatter& f, token_lookbehind prev) {
   run.state = plain_step_table::base_of(prev);
   for (;;) {
     plain_token token;
-    const run_stop stop = run_plainly(f, run, token);
+    // A line that holds nothing yet takes no separator: its first token
+    // goes the careful way.
+    const run_stop stop = run.line.len > 0 ? run_plainly(f, run, token)
+                          : next_plain_token(f.scan.marks, run.walk, token) ? run_stop::careful
+                                                                             : run_stop::not_plain;
     if (stop == run_stop::not_plain) break;
     if (stop == run_stop::careful) {
       set_counts(f.lay, run.line);

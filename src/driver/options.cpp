@@ -184,9 +184,9 @@ command_line read_options(int argc, char* const argv[], settings& chosen) {
     int c = next_option(scan, argc, argv, OPTION_STRING);
     switch (c) {
       case -1:
-        // A narrow line breaks every few tokens, and a run of plain tokens
-        // leaves every break to the layout's own path, which then costs
-        // more than the run saves.
+        // A narrow line breaks every token or two, and a run of plain
+        // tokens hands every break to the layout, which then costs more
+        // than the run saves.
         if (chosen.right_limit < PLAIN_RUN_NARROWEST) chosen.plain_tokens = false;
         return {true, scan.next_word, 0};
       case LONG_OPTION:

@@ -8,7 +8,7 @@
 #include "scanner/scanner.h"
 
 #ifndef PAKTO_PLAIN_TOKENS
-#define PAKTO_PLAIN_TOKENS 0
+#define PAKTO_PLAIN_TOKENS 1
 #endif
 
 namespace pakto {
@@ -16,8 +16,9 @@ namespace pakto {
 constexpr int16_t MAX_SETTING = 512;  // largest right limit and tab stop
 constexpr int MAX_WORKERS = 1024;     // most files compacted at once under -o
 // Below this right limit the command line leaves plain tokens to the
-// scanner (see read_options): measured, -r20 ran 11% slower with them.
-constexpr int PLAIN_RUN_NARROWEST = 40;
+// scanner (see read_options): measured on Free Pascal's sources, -r1 runs
+// 9% slower with them, -r20 as fast.
+constexpr int PLAIN_RUN_NARROWEST = 20;
 
 struct settings {
   int16_t right_limit = 78;      // -r: width of an output line, 1..512

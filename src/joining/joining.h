@@ -230,9 +230,10 @@ struct joining_policy {
 // letter) by the class of the next plain token and whether that is one
 // byte long, to what goes before that token and the state after it. A step
 // is sixteen bits: the separator code plus 3 (JOIN_NOTHING is 0) in the
-// lowest four, the state after in the next seven, and in the top bit an
-// entry of its own (the end of the line, or a choice that the next token's
-// first byte decides), which the formatting pass takes the careful way.
+// lowest four, the state after in the next seven, the blank the separator
+// prints (SP_REQUIRED) in bit 14, and in the top bit an entry of its own
+// (the end of the line, or a choice that the next token's first byte
+// decides), which the formatting pass takes the careful way.
 struct plain_step_table {
   static constexpr int STATES = CLASS_COUNT * 2;
   static constexpr int STATE_WIDTH = 2 * POLICY_ROW;  // by class and length one
@@ -251,10 +252,13 @@ struct plain_step_table {
   static bool is_careful(uint16_t step) { return (step >> 15) != 0; }
   static int code_of(uint16_t step) { return static_cast<int>(step & 15u) - 3; }
   static int next_base(uint16_t step) { return static_cast<int>((step >> 4) & 127u) * STATE_WIDTH; }
+  static int blanks_of(uint16_t step) { return (step >> 14) & 1; }
 
   uint16_t steps[STATES * STATE_WIDTH];
 };
 static_assert(plain_step_table::STATES <= 128 && SP_REQUIRED + 3 < 16,
               "a state and a code fit the bits of a step");
+static_assert(SP_REQUIRED / 10 == 1 && SP_PREFERRED / 10 == 0,
+              "a separator the policy gives prints no blank or one");
 
 }  // namespace pakto

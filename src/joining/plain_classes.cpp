@@ -45,8 +45,9 @@ plain_step_table::plain_step_table(const joining_policy& policy) : steps{} {
         const token_lookbehind next = remember(prev, static_cast<token_class>(cls), alone ? 1 : 2);
         const int next_state = next.cls * 2 + next.control_letter;
         const int code = careful ? 0 : entry + 3;
+        const int blank = !careful && entry >= 0 && entry / 10 == 1;
         steps[base_of(prev) + cls * 2 + alone] =
-            static_cast<uint16_t>(careful << 15 | next_state << 4 | code);
+            static_cast<uint16_t>(careful << 15 | blank << 14 | next_state << 4 | code);
       }
     }
   }

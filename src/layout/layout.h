@@ -107,55 +107,51 @@ void emit_plain_text(layout& lay, const char* text, int len);
 // The open line's counts as a value, for a run of plain tokens: held in
 // registers while the run lasts, since the bytes the run stores could be
 // any of them, as far as the compiler knows, were they read from the layout
-// each time.
+// each time. The width is kept as the room it leaves: plain text widens
+// the line by as many columns as it has bytes, so only a separator changes
+// how the two differ, and the line is too wide when its bytes outnumber
+// the room.
 struct line_counts {
   std::ptrdiff_t len;    // line_len
-  int col;               // line_col
+  int room;              // right_limit - (line_col - line_len)
   std::ptrdiff_t count;  // separator_count
 };
 inline line_counts counts_of(const layout& lay) {
-  return {lay.line_len, lay.line_col, lay.separator_count};
+  return {lay.line_len, lay.options.right_limit - (lay.line_col - lay.line_len),
+          lay.separator_count};
 }
 inline void set_counts(layout& lay, line_counts counts) {
   lay.line_len = static_cast<int>(counts.len);
-  lay.line_col = counts.col;
+  lay.line_col = static_cast<int>(counts.len) + (lay.options.right_limit - counts.room);
   lay.separator_count = static_cast<int>(counts.count);
 }
 
 // Whether a separator of `code` (none when it is negative) and plain text
 // of up to TOKEN_COPY bytes go into the open line by stores alone, as
-// put_plainly puts them: the line holds text already and has room for
-// them, and is not too wide for another separator. When not,
+// put_plainly puts them, into a line that holds text already: it has room
+// for them, and is not too wide for another separator (a line that is not
+// too wide always has room: it holds at most two bytes a column). When not,
 // emit_separator and emit_plain_text do it, as they do for any token.
-__attribute__((always_inline)) inline bool fits_plainly(const layout& lay, line_counts line,
-                                                      int code) {
-  return (static_cast<std::size_t>(line.len - 1) < LINE_CAPACITY - TOKEN_COPY - 1) &
-         ((code < 0) | (line.col <= lay.options.right_limit));
+__attribute__((always_inline)) inline bool fits_plainly(line_counts line, int code) {
+  return line.len <= (code >= 0 ? line.room : LINE_CAPACITY - TOKEN_COPY - 1);
 }
 
-// The blanks of a separator of one of the codes a joining policy gives, up
-// to SP_REQUIRED: code / 10, in two steps.
-constexpr int blanks_of_policy_code(int code) { return (code + 6) >> 4; }
-static_assert(blanks_of_policy_code(SP_REQUIRED) == 1 && blanks_of_policy_code(SP_PREFERRED) == 0 &&
-                  blanks_of_policy_code(SP_END) == 0,
-              "the shortcut gives the blanks of every code a policy gives");
-
 // What emit_separator and emit_plain_text do when fits_plainly holds, for
-// text of at most TOKEN_COPY bytes, which may all be read, and a code a
-// joining policy gives. Codes follow no pattern a processor could predict:
-// the separator is stored either way and counted only when it stands.
+// text of at most TOKEN_COPY bytes, which may all be read, and a separator
+// of `code` that prints `blanks` blanks (0 or 1: the codes a joining policy
+// gives). Codes follow no pattern a processor could predict: the separator
+// is stored either way and counted only when it stands.
 __attribute__((always_inline)) inline void put_plainly(layout& lay, line_counts& line, int code,
-                                                      const char* text, int n) {
+                                                      int blanks, const char* text, int n) {
   const int stands = code >= 0;
   lay.line_buf[line.len] = ' ';
-  lay.separators[line.count] = line.len;
+  lay.separators[line.count] = static_cast<int>(line.len);
   lay.separator_codes[line.count] = static_cast<int16_t>(code);
   line.count += stands;
   line.len += stands;
-  line.col += stands & blanks_of_policy_code(code);
+  line.room += stands & (blanks ^ 1);  // a byte for the separator, its blanks in columns
   std::memcpy(lay.line_buf + line.len, text, TOKEN_COPY);
   line.len += n;
-  line.col += n;
 }
 
 // Finishes the open line: breaks it if it is too wide, then prints what is

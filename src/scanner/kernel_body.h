@@ -4,61 +4,67 @@
 // linkage, so that no copy of it is ever shared between kernels).
 //
 // A vector type has WIDTH and these, every result a vector of bytes:
-// load(p); splat(c); equal(v, c); in_range(v, lo, hi); lower_case(v) (every
-// byte with its 0x20 bit set); lookup(table, v), the table's byte at each
-// byte of v (each below 16); either_of, both and but_not (|, &, & ~);
-// nonzero(v); and mask(v), the top bits of its bytes, WIDTH of them. A
-// test is true in a byte's top bit.
+// load(p); splat(c); equal(v, c); high_half(v), each byte's high four bits
+// as a number below 16; lookup(table, v), the table's byte at each byte of
+// v (each below 16); either_of, both and but_not (|, &, & ~); nonzero(v);
+// and mask(v), the top bits of its bytes, WIDTH of them. A test is true in
+// all the bits of a byte.
 #pragma once
 
 #include "scanner/kernels.h"
 
 namespace pakto {
 
+// The bits of the bytes of a vector whose bytes are nonzero.
+template <typename V>
+inline uint64_t nonzero_mask(typename V::bytes v) {
+  constexpr uint64_t ALL = V::WIDTH == 64 ? ~uint64_t{0} : (uint64_t{1} << V::WIDTH) - 1;
+  return ~V::mask(V::equal(v, 0)) & ALL;
+}
+
 // The sets of one block, each built up in a register.
 template <typename V, bool modula>
 inline void sort_block(const unsigned char* p, uint64_t* sets) {
   constexpr const symbol_lookup& symbols = modula ? MODULA_LOOKUP : PASCAL_LOOKUP;
-  uint64_t word = 0, digit = 0, blank = 0, newline = 0, slow = 0, pair = 0, dot_alone = 0;
+  uint64_t word = 0, digit = 0, white = 0, newline = 0, slow = 0, pair = 0, dot_alone = 0;
 #pragma GCC unroll 8
   for (int at = 0; at < 64; at += V::WIDTH) {
     const auto v = V::load(p + at);
     const auto next = V::load(p + at + 1);
-    const auto digits = V::in_range(v, '0', '9');
-    const auto letters = V::in_range(V::lower_case(v), 'a', 'z');
-    const auto white = V::either_of(V::equal(v, ' '), V::in_range(v, '\t', '\r'));
-    const auto newlines = V::equal(v, '\n');
+    const auto low = V::both(v, V::splat(0x0F));
+    const auto high = V::high_half(v);
+    const auto classes = V::both(V::lookup(BYTE_CLASSES.by_low, low),
+                                 V::lookup(BYTE_CLASSES.by_high, high));
 
     // The symbol characters, by the two halves of the byte.
-    const auto low = V::both(v, V::splat(0x0F));
-    const auto high = V::both(v, V::splat(0xF0));
-    const auto high2 = V::equal(high, 0x20), high3 = V::equal(high, 0x30);
+    const auto high2 = V::equal(high, 2), high3 = V::equal(high, 3);
     const auto next_low = V::both(next, V::splat(0x0F));
-    const auto next_high = V::both(next, V::splat(0xF0));
+    const auto next_high = V::high_half(next);
     const auto begins = V::either_of(V::both(V::lookup(symbols.first[0], low), high2),
                                      V::both(V::lookup(symbols.first[1], low), high3));
     const auto ends = V::either_of(
-        V::both(V::lookup(symbols.second[0], next_low), V::equal(next_high, 0x20)),
-        V::both(V::lookup(symbols.second[1], next_low), V::equal(next_high, 0x30)));
+        V::both(V::lookup(symbols.second[0], next_low), V::equal(next_high, 2)),
+        V::both(V::lookup(symbols.second[1], next_low), V::equal(next_high, 3)));
     const auto pairs = V::both(begins, ends);
 
     // A byte from 0x80 up is true as it stands: its top bit is set.
-    auto slow_bytes = V::either_of(V::either_of(V::equal(v, 0), v),
-                                   V::both(V::lookup(symbols.slow, low), high2));
+    auto slow_bytes = V::either_of(V::either_of(v, V::both(V::lookup(symbols.slow, low), high2)),
+                                   V::nonzero(V::both(classes, V::splat(CLASS_NUL))));
     if (!modula) slow_bytes = V::either_of(slow_bytes, V::equal(v, '{'));
     slow_bytes = V::either_of(slow_bytes, V::nonzero(V::both(pairs, V::splat(symbols.opener_bits))));
 
-    word |= V::mask(V::either_of(V::either_of(digits, letters), V::equal(v, '_'))) << at;
-    digit |= V::mask(digits) << at;
-    blank |= V::mask(V::but_not(white, newlines)) << at;
-    newline |= V::mask(newlines) << at;
+    word |= nonzero_mask<V>(V::both(classes, V::splat(CLASS_LETTER_A_O | CLASS_LETTER_P_Z |
+                                                       CLASS_UNDERSCORE | CLASS_DIGIT))) << at;
+    digit |= V::mask(classes) << at;  // CLASS_DIGIT is the top bit
+    white |= nonzero_mask<V>(V::both(classes, V::splat(CLASS_CONTROL_WHITE | CLASS_SPACE))) << at;
+    newline |= nonzero_mask<V>(V::both(classes, V::splat(CLASS_NEWLINE))) << at;
     slow |= V::mask(slow_bytes) << at;
-    pair |= V::mask(V::nonzero(V::both(pairs, V::splat(symbols.pair_bits)))) << at;
+    pair |= nonzero_mask<V>(V::both(pairs, V::splat(symbols.pair_bits))) << at;
     dot_alone |= V::mask(V::but_not(V::equal(v, '.'), V::equal(next, '.'))) << at;
   }
   sets[SET_WORD] = word;
   sets[SET_DIGIT] = digit;
-  sets[SET_BLANK] = blank;
+  sets[SET_BLANK] = white & ~newline;
   sets[SET_NEWLINE] = newline;
   sets[SET_SLOW] = slow;
   sets[SET_PAIR] = pair;

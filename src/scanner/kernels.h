@@ -40,6 +40,41 @@ struct byte_sets {
 inline constexpr char PASCAL_SLOW_BYTES[] = "#$%&'";  // and "{"
 inline constexpr char MODULA_SLOW_BYTES[] = "\"'";
 
+// The classes of a byte that a kernel reads from two tables of sixteen
+// bytes, one by each half of the byte, as the bits both entries have: each
+// class is a rectangle of low halves and high halves (or two, A-O and P-Z).
+enum : uint8_t {
+  CLASS_LETTER_A_O = 1 << 0,  // A-O a-o
+  CLASS_LETTER_P_Z = 1 << 1,  // P-Z p-z
+  CLASS_UNDERSCORE = 1 << 2,
+  CLASS_CONTROL_WHITE = 1 << 3,  // tab, newline, VT, FF, CR
+  CLASS_SPACE = 1 << 4,
+  CLASS_NUL = 1 << 5,
+  CLASS_NEWLINE = 1 << 6,
+  CLASS_DIGIT = 1 << 7,  // the top bit: a byte's mask needs no test
+};
+struct byte_class_lookup {
+  uint8_t by_low[16] = {};
+  uint8_t by_high[16] = {};
+  constexpr byte_class_lookup() {
+    put(CLASS_LETTER_A_O, 1, 15, 4), put(CLASS_LETTER_A_O, 1, 15, 6);
+    put(CLASS_LETTER_P_Z, 0, 10, 5), put(CLASS_LETTER_P_Z, 0, 10, 7);
+    put(CLASS_UNDERSCORE, 15, 15, 5);
+    put(CLASS_CONTROL_WHITE, 9, 13, 0);
+    put(CLASS_SPACE, 0, 0, 2);
+    put(CLASS_NUL, 0, 0, 0);
+    put(CLASS_NEWLINE, 10, 10, 0);
+    put(CLASS_DIGIT, 0, 9, 3);
+  }
+
+ private:
+  constexpr void put(uint8_t bit, int low_from, int low_to, int high) {
+    for (int low = low_from; low <= low_to; ++low) by_low[low] |= bit;
+    by_high[high] |= bit;
+  }
+};
+inline constexpr byte_class_lookup BYTE_CLASSES{};
+
 // Tables of sixteen bytes, looked up by the low half of a byte, that tell
 // the symbol characters (all of them from 0x20 to 0x3F, the high half 2 or
 // 3) apart in one language. A pair is found from a bit of the first

@@ -41,6 +41,9 @@ struct avx2_vector {
   static bytes nonzero(bytes v) {
     return _mm256_xor_si256(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()), _mm256_set1_epi8(-1));
   }
+  static bytes high_half(bytes v) {
+    return _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0F));
+  }
   static bytes lower_case(bytes v) { return _mm256_or_si256(v, _mm256_set1_epi8(0x20)); }
   static bytes none() { return _mm256_setzero_si256(); }
   static bytes either_of(bytes a, bytes b) { return _mm256_or_si256(a, b); }

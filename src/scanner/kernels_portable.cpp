@@ -48,6 +48,7 @@ struct word_vector {
     return out;
   }
   static bytes nonzero(bytes x) { return full((((x & LOWS) + LOWS) | x) & TOPS); }
+  static bytes high_half(bytes v) { return (v >> 4) & (ONES * 0x0F); }
   static bytes lower_case(bytes v) { return v | (ONES * 0x20); }
   static bytes none() { return 0; }
   static bytes either_of(bytes a, bytes b) { return a | b; }

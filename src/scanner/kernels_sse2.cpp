@@ -36,6 +36,9 @@ struct sse2_vector {
   static bytes nonzero(bytes v) {
     return _mm_xor_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()), _mm_set1_epi8(-1));
   }
+  static bytes high_half(bytes v) {
+    return _mm_and_si128(_mm_srli_epi16(v, 4), _mm_set1_epi8(0x0F));
+  }
   static bytes lower_case(bytes v) { return _mm_or_si128(v, _mm_set1_epi8(0x20)); }
   static bytes none() { return _mm_setzero_si128(); }
   static bytes either_of(bytes a, bytes b) { return _mm_or_si128(a, b); }
