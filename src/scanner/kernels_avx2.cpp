@@ -28,11 +28,6 @@ struct avx2_vector {
   static bytes equal(bytes v, unsigned char c) {
     return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(c)));
   }
-  static bytes in_range(bytes v, unsigned char lo, unsigned char hi) {
-    const bytes from_lo = _mm256_sub_epi8(v, _mm256_set1_epi8(static_cast<char>(lo)));
-    const bytes capped = _mm256_min_epu8(from_lo, _mm256_set1_epi8(static_cast<char>(hi - lo)));
-    return _mm256_cmpeq_epi8(capped, from_lo);
-  }
   static bytes splat(unsigned char c) { return _mm256_set1_epi8(static_cast<char>(c)); }
   static bytes lookup(const uint8_t (&table)[16], bytes index) {
     const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table));
@@ -44,7 +39,6 @@ struct avx2_vector {
   static bytes high_half(bytes v) {
     return _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0F));
   }
-  static bytes lower_case(bytes v) { return _mm256_or_si256(v, _mm256_set1_epi8(0x20)); }
   static bytes none() { return _mm256_setzero_si256(); }
   static bytes either_of(bytes a, bytes b) { return _mm256_or_si256(a, b); }
   static bytes both(bytes a, bytes b) { return _mm256_and_si256(a, b); }

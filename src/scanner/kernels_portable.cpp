@@ -29,18 +29,6 @@ struct word_vector {
   // bits of each byte plus 0x7F stay below 0x100.
   static bytes is_zero(bytes x) { return full(~(((x & LOWS) + LOWS) | x) & TOPS); }
   static bytes equal(bytes v, unsigned char c) { return is_zero(v ^ (ONES * c)); }
-  // Byte-wise v - c with no borrow from byte to byte.
-  static bytes minus(bytes v, unsigned char c) {
-    const uint64_t b = ONES * c;
-    return ((v | TOPS) - (b & LOWS)) ^ ((v ^ ~b) & TOPS);
-  }
-  // Where the byte is at most n, for any n below 0x80.
-  static bytes at_most(bytes x, unsigned char n) {
-    return full(~(((x & LOWS) + ONES * static_cast<unsigned char>(0x7F - n)) | x) & TOPS);
-  }
-  static bytes in_range(bytes v, unsigned char lo, unsigned char hi) {
-    return at_most(minus(v, lo), static_cast<unsigned char>(hi - lo));
-  }
   static bytes splat(unsigned char c) { return ONES * c; }
   static bytes lookup(const uint8_t (&table)[16], bytes index) {
     uint64_t out = 0;
@@ -49,7 +37,6 @@ struct word_vector {
   }
   static bytes nonzero(bytes x) { return full((((x & LOWS) + LOWS) | x) & TOPS); }
   static bytes high_half(bytes v) { return (v >> 4) & (ONES * 0x0F); }
-  static bytes lower_case(bytes v) { return v | (ONES * 0x20); }
   static bytes none() { return 0; }
   static bytes either_of(bytes a, bytes b) { return a | b; }
   static bytes both(bytes a, bytes b) { return a & b; }

@@ -19,11 +19,6 @@ struct sse2_vector {
   static bytes equal(bytes v, unsigned char c) {
     return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(c)));
   }
-  static bytes in_range(bytes v, unsigned char lo, unsigned char hi) {
-    const bytes from_lo = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(lo)));
-    const bytes capped = _mm_min_epu8(from_lo, _mm_set1_epi8(static_cast<char>(hi - lo)));
-    return _mm_cmpeq_epi8(capped, from_lo);
-  }
   static bytes splat(unsigned char c) { return _mm_set1_epi8(static_cast<char>(c)); }
   // SSE2 has no byte shuffle: the table is read a byte at a time, as the
   // portable kernel does.
@@ -39,7 +34,6 @@ struct sse2_vector {
   static bytes high_half(bytes v) {
     return _mm_and_si128(_mm_srli_epi16(v, 4), _mm_set1_epi8(0x0F));
   }
-  static bytes lower_case(bytes v) { return _mm_or_si128(v, _mm_set1_epi8(0x20)); }
   static bytes none() { return _mm_setzero_si128(); }
   static bytes either_of(bytes a, bytes b) { return _mm_or_si128(a, b); }
   static bytes both(bytes a, bytes b) { return _mm_and_si128(a, b); }
