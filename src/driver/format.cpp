@@ -96,8 +96,9 @@ enum class run_stop : uint8_t {
 };
 
 // The common case of plain tokens: each joined by a step of the table and
-// put by stores alone, until one needs more. Nothing in the loop calls out,
-// and the run is a copy that only it sees, so that it stays in registers.
+// put by stores alone, until one needs more. The loop calls out only to
+// break a line too wide for the next separator, and the run is a copy that
+// only it sees, so that it stays in registers.
 __attribute__((always_inline)) inline run_stop put_plainly_while_it_fits(formatter& f,
                                                                         plain_run& state,
                                                                         plain_token& stopped_at) {
