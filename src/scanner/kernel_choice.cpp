@@ -14,4 +14,12 @@ set_kernel chosen_kernel() {
 #endif
 }
 
+bool kernel_shuffles_bytes() {
+#if PAKTO_X86_KERNELS
+  return chosen_kernel() == sets_avx2;
+#else
+  return false;
+#endif
+}
+
 }  // namespace pakto

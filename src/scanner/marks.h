@@ -48,8 +48,12 @@ struct window_marks {
 struct byte_sets;
 using set_kernel = void (*)(const unsigned char* from, int blocks, bool modula, byte_sets* out);
 
-// The fastest kernel this processor runs.
+// The fastest kernel this processor runs, and whether it is a vector
+// kernel with byte shuffles (AVX2), whose marks are cheap enough to pay
+// for a run of plain tokens: the others look their tables up a byte at a
+// time.
 set_kernel chosen_kernel();
+bool kernel_shuffles_bytes();
 
 // Which rules the marks follow.
 struct mark_options {

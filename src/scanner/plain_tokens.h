@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "scanner/scanner.h"
-#include "scanner/symbols.h"
 
 namespace pakto {
 
