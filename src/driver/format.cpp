@@ -80,6 +80,8 @@ __attribute__((noinline)) token_lookbehind put_comment_piece(formatter& f,
   return prev;
 }
 
+static_assert(PLAIN_TOKEN_MAX <= TOKEN_COPY, "the layout takes a plain token in one fixed copy");
+
 // A run of plain tokens: its walk over the marks, the open line's counts
 // and the state after the last token (where its steps begin in the
 // formatter's plain_step_table).

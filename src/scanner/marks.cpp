@@ -113,7 +113,6 @@ void mark_window(window_marks& marks, const input_window& in, mark_options optio
     mark_blocks<false>(marks, in.pos, blocks, options.modula_mode, kernel);
   marks.base = in.pos;
   marks.fill = in.fills;
-  marks.words = blocks;
 }
 
 }  // namespace pakto

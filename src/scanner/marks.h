@@ -41,7 +41,6 @@ struct window_marks {
   // The input window's fill the marks were made on: once it moves or
   // grows, they are stale.
   uint32_t fill = 0;
-  int words = 0;  // marks made
 };
 
 // A kernel (kernels.h): sorts the bytes of whole blocks into sets.

@@ -42,19 +42,25 @@ std::string show(const std::vector<read_token>& tokens) {
   return shown;
 }
 
+// The scanner's next token, or its diagnostic; false at the end of the
+// stream.
+bool read_by_scanner(pakto::scanner& s, scan_mode mode, std::vector<read_token>& read) {
+  const pakto::token_kind kind = pakto::next_token(s);
+  if (kind == pakto::TOK_EOF) return false;
+  if (kind == pakto::TOK_ERROR) {
+    read.push_back({pakto::diagnostic_text(s.error), 0, false});
+    return false;
+  }
+  read.push_back({std::string(s.text, static_cast<std::size_t>(s.len)),
+                  pakto::token_class_of(mode.modula, kind, s.text, s.len), false});
+  return true;
+}
+
 // The tokens as the scanner alone reads them; the diagnostic last.
 std::vector<read_token> scanner_tokens(const std::string& input, scan_mode mode) {
   pakto_test::scanner_on_bytes s(input, mode);
   std::vector<read_token> read;
-  for (;;) {
-    const pakto::token_kind kind = pakto::next_token(*s);
-    if (kind == pakto::TOK_EOF) break;
-    if (kind == pakto::TOK_ERROR) {
-      read.push_back({pakto::diagnostic_text(s->error), 0, false});
-      break;
-    }
-    read.push_back({std::string(s->text, static_cast<std::size_t>(s->len)),
-                    pakto::token_class_of(mode.modula, kind, s->text, s->len), false});
+  while (read_by_scanner(*s, mode, read)) {
   }
   return read;
 }
@@ -76,14 +82,7 @@ std::vector<read_token> walked_tokens(const std::string& input, scan_mode mode) 
       }
       pakto::end_plain_walk(*s, walk);
     }
-    const pakto::token_kind kind = pakto::next_token(*s);
-    if (kind == pakto::TOK_EOF) break;
-    if (kind == pakto::TOK_ERROR) {
-      read.push_back({pakto::diagnostic_text(s->error), 0, false});
-      break;
-    }
-    read.push_back({std::string(s->text, static_cast<std::size_t>(s->len)),
-                    pakto::token_class_of(mode.modula, kind, s->text, s->len), false});
+    if (!read_by_scanner(*s, mode, read)) break;
   }
   return read;
 }
