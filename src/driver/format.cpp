@@ -108,25 +108,24 @@ __attribute__((always_inline)) inline run_stop put_plainly_while_it_fits(formatt
   plain_token token;
   run_stop stop = run_stop::not_plain;
   while (next_plain_token(f.scan.marks, run.walk, token)) {
-    const token_class cls = f.plain_classes.of(token.text, token.len, token.key);
-    const uint16_t step = f.plain_steps.step(run.state, cls, token.len == 1);
-    const int code = plain_step_table::code_of(step);
+    const plain_step step =
+        f.plain_steps.step(run.state, f.plain_classes.column_of(token.text, token.len, token.key));
     // One test for what is rare: an entry of its own, or a full line.
-    if (__builtin_expect(plain_step_table::is_careful(step) || !fits_plainly(run.line, code), 0)) {
+    if (__builtin_expect(step.code < JOIN_NOTHING || !fits_plainly(run.line, step.code), 0)) {
       // A line too wide for another separator is broken by the layout's
       // own path; every other case goes the careful way.
-      if (plain_step_table::is_careful(step) || !fits_plainly(run.line, JOIN_NOTHING)) {
+      if (step.code == CAREFUL_STEP || !fits_plainly(run.line, JOIN_NOTHING)) {
         stop = run_stop::careful;
         break;
       }
       set_counts(f.lay, run.line);
-      emit_separator(f.lay, static_cast<int16_t>(code));
+      emit_separator(f.lay, step.code);
       run.line = counts_of(f.lay);
       put_plainly(f.lay, run.line, JOIN_NOTHING, 0, token.text, token.len);
     } else {
-      put_plainly(f.lay, run.line, code, plain_step_table::blanks_of(step), token.text, token.len);
+      put_plainly(f.lay, run.line, step.code, step.blanks, token.text, token.len);
     }
-    run.state = plain_step_table::next_base(step);
+    run.state = step.next_base;
     if (__builtin_expect(is_mode_word(f.scan, token), 0)) {
       stop = run_stop::mode_word;
       break;

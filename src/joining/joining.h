@@ -110,7 +110,15 @@ struct plain_class_table {
     const token_class cls = table[len == 1][static_cast<unsigned char>(text[0])];
     return key == OF_KEY ? static_cast<token_class>(CLASS_OF) : cls;
   }
+  // The class and whether the token is one byte long, as one number: the
+  // column of the token in plain_step_table.
+  int column_of(const char* text, int len, uint32_t key) const {
+    const int column = columns[len == 1][static_cast<unsigned char>(text[0])];
+    return key == OF_KEY ? CLASS_OF * 2 : column;
+  }
+  static constexpr int column(token_class cls, bool alone) { return cls * 2 + alone; }
   token_class table[2][256];
+  uint8_t columns[2][256];
 };
 
 // The open end a token of the class leaves: the scanner's open_end_of of
@@ -227,16 +235,23 @@ struct joining_policy {
 
 // The policy and what it remembers, for plain tokens, as one table: a step
 // from the state after a token (its class, and whether it is a control
-// letter) by the class of the next plain token and whether that is one
-// byte long, to what goes before that token and the state after it. A step
-// is sixteen bits: the separator code plus 3 (JOIN_NOTHING is 0) in the
-// lowest four, the state after in the next seven, the blank the separator
-// prints (SP_REQUIRED) in bit 14, and in the top bit an entry of its own
-// (the end of the line, or a choice that the next token's first byte
-// decides), which the formatting pass takes the careful way.
+// letter) by the column of the next plain token (its class, and whether it
+// is one byte long: plain_class_table::column_of), to what goes before
+// that token and the state after it. A step holds its parts ready to use,
+// since the formatting pass takes one a token: the separator code or
+// JOIN_NOTHING, or CAREFUL_STEP for an entry of its own (the end of the
+// line, or a choice that the next token's first byte decides), which the
+// pass takes the careful way; the blanks the separator prints; and where
+// the steps from the state after the token begin.
+constexpr int8_t CAREFUL_STEP = -128;
+struct plain_step {
+  int8_t code;
+  uint8_t blanks;
+  uint16_t next_base;
+};
 struct plain_step_table {
   static constexpr int STATES = CLASS_COUNT * 2;
-  static constexpr int STATE_WIDTH = 2 * POLICY_ROW;  // by class and length one
+  static constexpr int STATE_WIDTH = 2 * POLICY_ROW;  // by column
   explicit plain_step_table(const joining_policy& policy);
 
   // Where the steps from a state begin, and the state of a lookbehind.
@@ -246,18 +261,12 @@ struct plain_step_table {
   static constexpr token_lookbehind lookbehind_of(int base) {
     return {static_cast<token_class>(base / STATE_WIDTH / 2), ((base / STATE_WIDTH) & 1) != 0};
   }
-  uint16_t step(int base, token_class cls, bool alone) const {
-    return steps[base + cls * 2 + alone];
-  }
-  static bool is_careful(uint16_t step) { return (step >> 15) != 0; }
-  static int code_of(uint16_t step) { return static_cast<int>(step & 15u) - 3; }
-  static int next_base(uint16_t step) { return static_cast<int>((step >> 4) & 127u) * STATE_WIDTH; }
-  static int blanks_of(uint16_t step) { return (step >> 14) & 1; }
+  plain_step step(int base, int column) const { return steps[base + column]; }
 
-  uint16_t steps[STATES * STATE_WIDTH];
+  plain_step steps[STATES * STATE_WIDTH];
 };
-static_assert(plain_step_table::STATES <= 128 && SP_REQUIRED + 3 < 16,
-              "a state and a code fit the bits of a step");
+static_assert(JOIN_NOTHING > CAREFUL_STEP && plain_step_table::STATES * plain_step_table::STATE_WIDTH <= 65536,
+              "a step tells its code from the careful way, and holds where the next begins");
 static_assert(SP_REQUIRED / 10 == 1 && SP_PREFERRED / 10 == 0,
               "a separator the policy gives prints no blank or one");
 

@@ -25,12 +25,13 @@ token_kind plain_kind(unsigned char first, bool alone) {
 
 }  // namespace
 
-plain_class_table::plain_class_table(bool modula) : table{} {
+plain_class_table::plain_class_table(bool modula) : table{}, columns{} {
   for (int c = 0; c < 256; ++c) {
     const char text[2] = {static_cast<char>(c), static_cast<char>(c)};
     for (int alone = 0; alone < 2; ++alone) {
       const token_kind kind = plain_kind(static_cast<unsigned char>(c), alone != 0);
       table[alone][c] = token_class_of(modula, kind, text, alone ? 1 : 2);
+      columns[alone][c] = static_cast<uint8_t>(column(table[alone][c], alone != 0));
     }
   }
 }
@@ -44,10 +45,10 @@ plain_step_table::plain_step_table(const joining_policy& policy) : steps{} {
       for (int alone = 0; alone < 2; ++alone) {
         const token_lookbehind next = remember(prev, static_cast<token_class>(cls), alone ? 1 : 2);
         const int next_state = next.cls * 2 + next.control_letter;
-        const int code = careful ? 0 : entry + 3;
-        const int blank = !careful && entry >= 0 && entry / 10 == 1;
-        steps[base_of(prev) + cls * 2 + alone] =
-            static_cast<uint16_t>(careful << 15 | blank << 14 | next_state << 4 | code);
+        plain_step& step = steps[base_of(prev) + plain_class_table::column(static_cast<token_class>(cls), alone != 0)];
+        step.code = careful ? CAREFUL_STEP : static_cast<int8_t>(entry);
+        step.blanks = static_cast<uint8_t>(!careful && entry >= 0 ? entry / 10 : 0);
+        step.next_base = static_cast<uint16_t>(next_state * STATE_WIDTH);
       }
     }
   }
