@@ -30,85 +30,128 @@ line_view open_line(layout& lay, int n, int count) {
   return {lay.line_buf, n, lay.separators, lay.separator_codes, count};
 }
 
-// Copies a run that is usually short in a fixed number of bytes; both ends
-// have room for that many.
-void copy_run(char* to, const char* from, int len) {
-  if (len <= COPY_SLACK)
-    std::memcpy(to, from, COPY_SLACK);
-  else
-    std::memcpy(to, from, static_cast<std::size_t>(len));
+// Copies a run that is usually short in pieces of COPY_SLACK bytes; both
+// ends have room for a piece more than the run. The pieces are moves of a
+// fixed size, not a call, which would cost the loops that print a line the
+// registers they keep it in.
+inline void copy_run(char* to, const char* from, int len) {
+  std::memcpy(to, from, COPY_SLACK);
+  for (int done = COPY_SLACK; __builtin_expect(done < len, 0); done += COPY_SLACK)
+    std::memcpy(to + done, from + done, COPY_SLACK);
 }
 
-void fill_blanks(char* to, int count) {
-  if (count <= 8)
-    std::memset(to, ' ', 8);
-  else
-    std::memset(to, ' ', static_cast<std::size_t>(count));
+// Puts `count` blanks, in pieces of BLANK_PIECE bytes; the end has room
+// for a piece more.
+constexpr int BLANK_PIECE = 8;
+inline void fill_blanks(char* to, int count) {
+  std::memset(to, ' ', BLANK_PIECE);
+  for (int done = BLANK_PIECE; __builtin_expect(done < count, 0); done += BLANK_PIECE)
+    std::memset(to + done, ' ', BLANK_PIECE);
 }
 
-// The same as print_runs, for a line too wide for the output block: one
+// How the separators of a line print: the blanks separator k prints and
+// the blanks it holds in the line. A justified line without tabs: as the
+// plan gives them.
+struct as_planned {
+  const int16_t* codes;
+  const plain_justification& plan;
+  const uint64_t* reached;
+  int blanks(int k) const {
+    return plan.blanks[codes[k]] + static_cast<int>((reached[k / 64] >> (k % 64)) & 1u);
+  }
+  int held(int k) const { return held_blanks(codes[k]); }
+};
+
+// A line the passes widened: its codes as they left them, the blanks held
+// as the codes were before.
+struct as_widened {
+  const int16_t* codes;
+  const uint8_t* held_before;
+  int blanks(int k) const { return codes[k] / 10; }
+  int held(int k) const { return held_before[k]; }
+};
+
+// Marks the separators that print other than the blanks they hold, 64 to
+// a word, as plan_cuts does; returns the number of words.
+template <typename print_rule>
+int find_cuts(const print_rule& rule, int count, uint64_t* cuts) {
+  const int words = (count + 63) / 64;
+  for (int w = 0; w < words; ++w) cuts[w] = 0;
+  for (int k = 0; k < count; ++k)
+    cuts[k / 64] |= static_cast<uint64_t>(rule.blanks(k) != rule.held(k)) << (k % 64);
+  return words;
+}
+
+// Prints the first n bytes of the open line, holding `count` separators
+// and `width` columns wide, each separator as the blanks the rule gives it;
+// then a newline. This way for a line too wide for the output block: one
 // whose tabs make it that wide, or the rest of a line written out as it
 // grew. A line with a separator in it is never wider than the right limit
 // allows, so in practice this prints text alone.
-template <typename blanks_rule>
-void print_runs_slowly(layout& lay, int n, int count, blanks_rule& blanks) {
+template <typename print_rule>
+void print_slowly(layout& lay, int n, int count, const print_rule& rule) {
   static const char sixteen_blanks[] = "                ";
   int from = 0;
   for (int k = 0; k < count; ++k) {
     int at = lay.separators[k];
     write_output(lay.out, lay.line_buf + from, static_cast<std::size_t>(at - from));
-    for (int left = blanks(lay.separator_codes[k]); left > 0; left -= 16)
+    for (int left = rule.blanks(k); left > 0; left -= 16)
       write_output(lay.out, sixteen_blanks, static_cast<std::size_t>(std::min(left, 16)));
-    from = at + 1;
+    from = at + rule.held(k);
   }
   write_output(lay.out, lay.line_buf + from, static_cast<std::size_t>(n - from));
   write_newline(lay.out);
 }
 
-// Prints the first n positions of the open line, holding `count`
-// separators and `width` columns wide: text as itself, each separator as
-// the blanks the rule gives its code, asked from left to right; then a
-// newline. The line goes straight into the output block: it prints at most
-// n + width bytes, since every blank is a column (a saturated width is still
-// far more than the blanks a line can hold). The sum is taken in size_t, so
-// that no width makes it wrap.
-template <typename blanks_rule>
-void print_runs(layout& lay, int n, int count, int width, blanks_rule blanks) {
+// The same, straight into the output block: the line prints at most
+// n + width bytes, since every blank is a column (a saturated width is
+// still far more than the blanks a line can hold). The sum is taken in
+// size_t, so that no width makes it wrap. Only the separators marked in
+// `cuts` (find_cuts, plan_cuts) cut the line's bytes; the rest of it is
+// copied as it stands.
+template <typename print_rule>
+void print_cuts(layout& lay, int n, int count, int width, const print_rule& rule,
+                const uint64_t* cuts, int words) {
   std::size_t size = static_cast<std::size_t>(n) + static_cast<std::size_t>(width) + 1;
-  char* out = reserve_output(lay.out, size + COPY_SLACK + 8);
+  char* out = reserve_output(lay.out, size + COPY_SLACK + BLANK_PIECE);
   if (out == nullptr) {
-    print_runs_slowly(lay, n, count, blanks);
+    print_slowly(lay, n, count, rule);
     return;
   }
   char* p = out;
-  const char* from = lay.line_buf;
-  for (int k = 0; k < count; ++k) {
-    const char* at = lay.line_buf + lay.separators[k];
-    copy_run(p, from, static_cast<int>(at - from));
-    p += at - from;
-    int taken = blanks(lay.separator_codes[k]);
-    fill_blanks(p, taken);
-    p += taken;
-    from = at + 1;
+  const char* const line = lay.line_buf;
+  int from = 0;
+  for (int w = 0; w < words; ++w) {
+    for (uint64_t left = cuts[w]; left != 0; left &= left - 1) {
+      const int k = 64 * w + __builtin_ctzll(left);
+      const int at = lay.separators[k];
+      copy_run(p, line + from, at - from);
+      p += at - from;
+      const int blanks = rule.blanks(k);
+      fill_blanks(p, blanks);
+      p += blanks;
+      from = at + rule.held(k);
+    }
   }
-  const char* end = lay.line_buf + n;
-  copy_run(p, from, static_cast<int>(end - from));
-  p += end - from;
+  std::memcpy(p, line + from, static_cast<std::size_t>(n - from));
+  p += n - from;
   *p++ = '\n';
   commit_output(lay.out, static_cast<std::size_t>(p - out));
 }
 
-// A separator as code / 10 blanks.
-void print_line(layout& lay, int n, int count, int width) {
-  print_runs(lay, n, count, width, [](int16_t code) { return blanks_of(code); });
-}
-
-// The separators as the justification gives them, their codes untouched.
-void print_justified_line(layout& lay, int n, int count, int width,
-                          const plain_justification& plan) {
-  int met = 0;
-  print_runs(lay, n, count, width,
-             [&](int16_t code) { return justified_blanks(plan, code, met); });
+// Prints the first n bytes of the open line as they were put, and a
+// newline: each separator holds what it prints, so the line is its own
+// text.
+void print_line(layout& lay, int n) {
+  char* out = reserve_output(lay.out, static_cast<std::size_t>(n) + 1);
+  if (out == nullptr) {
+    write_output(lay.out, lay.line_buf, static_cast<std::size_t>(n));
+    write_newline(lay.out);
+    return;
+  }
+  std::memcpy(out, lay.line_buf, static_cast<std::size_t>(n));
+  out[n] = '\n';
+  commit_output(lay.out, static_cast<std::size_t>(n) + 1);
 }
 
 // Takes off the separators that end the first n positions, `count` of them
@@ -117,9 +160,10 @@ void print_justified_line(layout& lay, int n, int count, int width,
 // included, since it passes byte for byte: a comment line printed whole
 // keeps the blanks and tabs it ends in.
 void drop_trailing_separators(const layout& lay, int& n, int& count, int& width) {
-  while (count > 0 && lay.separators[count - 1] == n - 1) {
+  while (count > 0 &&
+         lay.separators[count - 1] + held_blanks(lay.separator_codes[count - 1]) == n) {
     --count;
-    --n;
+    n -= held_blanks(lay.separator_codes[count]);
     width -= blanks_of(lay.separator_codes[count]);  // no tab stands behind it
   }
 }
@@ -133,22 +177,31 @@ void output_broken_line(layout& lay, int n, int count, int width) {
   lay.pad_from_right = !lay.pad_from_right;
   const int limit = lay.options.right_limit;
   if (width >= limit || count == 0) {
-    print_line(lay, n, count, width);
+    print_line(lay, n);
     return;
   }
   // Blanks move tabs only behind the first separator: a line whose tabs
   // all stand before it widens one column a blank, and is justified as it
   // is printed.
-  if (!(lay.first_tab < n && lay.last_tab > lay.separators[0])) {
+  const int16_t* codes = lay.separator_codes;
+  if (!(lay.first_tab < n && lay.last_tab >= lay.separators[0] + held_blanks(codes[0]))) {
+    code_map& map = lay.codes_by_value;
+    map_codes(codes, count, map);
     plain_justification plan;
-    plan_plain_justification(lay.separator_codes, count, width, limit, from_right,
-                             plan);
-    print_justified_line(lay, n, count, width, plan);
+    plan_plain_justification(map, width, limit, from_right, plan);
+    uint64_t cuts[SEPARATOR_WORDS];
+    uint64_t reached[SEPARATOR_WORDS];
+    plan_cuts(plan, map, cuts, reached);
+    print_cuts(lay, n, count, width, as_planned{codes, plan, reached}, cuts, map.words);
     return;
   }
+  for (int k = 0; k < count; ++k) lay.tabs.held[k] = static_cast<uint8_t>(held_blanks(codes[k]));
   justify_passes(open_line(lay, n, count), width, limit, lay.options.tab_stop,
                  from_right, lay.tabs);
-  print_line(lay, n, count, width);
+  const as_widened rule{codes, lay.tabs.held};
+  uint64_t cuts[SEPARATOR_WORDS];
+  const int words = find_cuts(rule, count, cuts);
+  print_cuts(lay, n, count, width, rule, cuts, words);
 }
 
 // Moves the `rest` bytes from `from` on to the start of the line. The rest
@@ -169,9 +222,9 @@ void break_once(layout& lay) {
   int rest_start = lay.line_len;
   if (lay.separator_count > 0) {
     int at = lay.separators[lay.separator_count - 1];
-    rest_start = at + 1;
+    rest_start = at + held_blanks(lay.separator_codes[lay.separator_count - 1]);
     // The rest holds no separator; without a tab it is one column a byte.
-    int before = lay.last_tab > at
+    int before = lay.last_tab >= rest_start
                      ? measure(open_line(lay, at, lay.separator_count - 1), tab_stop)
                      : lay.line_col -
                            blanks_of(lay.separator_codes[lay.separator_count - 1]) -
@@ -244,7 +297,7 @@ void put_separator(layout& lay, int16_t code) {
   lay.line_buf[lay.line_len] = ' ';
   lay.separators[lay.separator_count] = lay.line_len;
   lay.separator_codes[lay.separator_count++] = code;
-  ++lay.line_len;
+  lay.line_len += held_blanks(code);
   lay.line_col += blanks_of(code);
 }
 
@@ -260,7 +313,7 @@ void put_newline(layout& lay) {
       return;
     }
   }
-  print_line(lay, lay.line_len, lay.separator_count, lay.line_col);
+  print_line(lay, lay.line_len);
   reset_line(lay);
 }
 
@@ -343,7 +396,7 @@ void restart_layout(layout& lay, int fd) {
 void end_line(layout& lay) {
   put_separator(lay, SP_END);
   drop_trailing_separators(lay, lay.line_len, lay.separator_count, lay.line_col);
-  if (lay.line_len > 0) print_line(lay, lay.line_len, lay.separator_count, lay.line_col);
+  if (lay.line_len > 0) print_line(lay, lay.line_len);
   reset_line(lay);
 }
 

@@ -4,6 +4,8 @@
 // separator codes chosen by the formatting pass decide where space goes.
 // The band stops growing at ten times the target, the right limit: the
 // filler justifies every broken line to it.
+#include <algorithm>
+
 #include "layout/layout.h"
 
 namespace pakto {
@@ -37,23 +39,33 @@ struct justified_line {
   tab_map& tabs;
 };
 
+// The text from byte `from` up to `to`, at column `width`: its tabs go on
+// the map. Returns the width behind it.
+int map_text(const line_view& line, int from, int to, int width, int tab_stop, tab_map& tabs) {
+  for (int i = from; i < to; ++i) {
+    if (line.bytes[i] == '\t') {
+      tabs.tab_positions[tabs.tab_count] = i;
+      tabs.column_before_tab[tabs.tab_count++] = width;
+      width = width_after_tab(width, tab_stop);
+    } else {
+      ++width;
+    }
+  }
+  return width;
+}
+
 void map_tabs(justified_line& j) {
   const line_view& line = j.line;
   tab_map& tabs = j.tabs;
   tabs.tab_count = 0;
   int width = 0;
-  int next = 0;  // the next separator to meet
-  for (int i = 0; i < line.len; ++i) {
-    if (next < line.count && line.separators[next] == i) {
-      width += line.codes[next++] / 10;
-    } else if (line.bytes[i] == '\t') {
-      tabs.tab_positions[tabs.tab_count] = i;
-      tabs.column_before_tab[tabs.tab_count++] = width;
-      width = width_after_tab(width, j.tab_stop);
-    } else {
-      ++width;
-    }
+  int from = 0;
+  for (int k = 0; k < line.count; ++k) {
+    width = map_text(line, from, line.separators[k], width, j.tab_stop, tabs);
+    width += line.codes[k] / 10;
+    from = line.separators[k] + held_blanks(line.codes[k]);
   }
+  map_text(line, from, line.len, width, j.tab_stop, tabs);
   for (int k = 0, t = 0; k < line.count; ++k) {
     while (t < tabs.tab_count && tabs.tab_positions[t] < line.separators[k]) ++t;
     tabs.first_tab_behind[k] = t < tabs.tab_count ? t : -1;
@@ -221,20 +233,58 @@ int justify_passes(const line_view& line, int& width, int target, int tab_stop,
   return passes;
 }
 
-int plan_plain_justification(const int16_t* codes, int count, int& width,
-                             int target, bool from_right,
+void map_codes(const int16_t* codes, int count, code_map& map) {
+  map.words = (count + 63) / 64;
+  for (int code = 0; code < PLAIN_CODES; ++code) map.count[code] = 0;
+  for (int w = 0; w < map.words; ++w) {
+    uint64_t* bits = map.bits[w];
+    for (int code = 0; code < PLAIN_CODES; ++code) bits[code] = 0;
+    const int16_t* word_codes = codes + 64 * w;
+    const int in_word = std::min(count - 64 * w, 64);
+    for (int i = 0; i < in_word; ++i) {
+      bits[word_codes[i]] |= uint64_t{1} << i;
+      ++map.count[word_codes[i]];
+    }
+  }
+}
+
+int plan_plain_justification(const code_map& map, int& width, int target, bool from_right,
                              plain_justification& plan) {
-  int code_count[PLAIN_CODES] = {};
-  for (int k = 0; k < count; ++k) ++code_count[codes[k]];
   int deficit = target - width;
   pass_plan end;
-  int passes = plan_passes(code_count, target, deficit, end);
+  int passes = plan_passes(map.count, target, deficit, end);
   tabulate_blanks(end, plan);
   plan.reached = end.reached;
   // A last pass from the right reaches the last of the separators it admits.
   plan.first_reached = from_right ? end.admitted - end.reached : 0;
   width = target - deficit;
   return passes;
+}
+
+void plan_cuts(const plain_justification& plan, const code_map& map, uint64_t* cuts,
+               uint64_t* reached) {
+  // Of the separators the last pass admits, numbered from 0 as met from
+  // the left, it reaches those from first_reached on, `reached` of them.
+  int skip = plan.first_reached;
+  int take = plan.reached;
+  for (int w = 0; w < map.words; ++w) {
+    uint64_t cut = 0;
+    uint64_t admitted = 0;
+    for (int code = 0; code < PLAIN_CODES; ++code) {
+      // Masks, not branches: which codes take part follows the plan.
+      const uint64_t bits = map.bits[w][code];
+      cut |= bits & (uint64_t{0} - (plan.blanks[code] != held_blanks(code)));
+      admitted |= bits & (uint64_t{0} - (plan.in_last_pass[code] != 0));
+    }
+    uint64_t kept = 0;
+    for (; admitted != 0 && skip > 0; --skip) admitted &= admitted - 1;
+    for (; admitted != 0 && take > 0; --take) {
+      kept |= admitted & (~admitted + 1);
+      admitted &= admitted - 1;
+    }
+    reached[w] = kept;
+    cuts[w] = cut | kept;
+  }
 }
 
 }  // namespace pakto

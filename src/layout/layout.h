@@ -2,8 +2,11 @@
 // limit, justifies broken lines and prints them to standard output.
 //
 // The open line keeps its bytes, and its separators as a list of positions
-// with their spacing codes; every other position holds token text.
-// Justifying and printing visit only the separators.
+// with their spacing codes. A separator that prints a blank holds it as a
+// byte of the line, at its position; one that prints none holds no byte and
+// stands before the text at its position. So a line as the formatting pass
+// leaves it is its own printed text, and printing a line touches only the
+// separators that justification widens.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +27,10 @@ constexpr int16_t SP_NORMAL = 8;
 constexpr int16_t SP_PREFERRED = 9;
 constexpr int16_t SP_REQUIRED = 10;
 
+// The blanks a separator of `code` holds as bytes of the line: the one it
+// prints as it is put (codes of 10 up), or none.
+inline int held_blanks(int code) { return code >= 10; }
+
 // Positions the open line holds. A line that outgrows them is far wider than
 // any right limit and holds no separator: its text is written out as it
 // comes (see make_room in filler.cpp), so no token is ever split.
@@ -41,7 +48,8 @@ struct layout_options {
 };
 
 // A line with its separators listed: their positions in ascending order,
-// and the code of each.
+// and the code of each; a separator holds the blanks held_blanks gives its
+// code as it was put.
 struct line_view {
   const char* bytes;
   int len;
@@ -50,12 +58,26 @@ struct line_view {
   int count;
 };
 
+// The codes of the open line are below PLAIN_CODES until it is justified.
+constexpr int PLAIN_CODES = 11;
+
+// The separators of a line by code: bit i of bits[w][c] tells whether
+// separator 64 * w + i has code c, and count[c] how many have it. Made in
+// one pass over the codes, which both the plan and the printing read.
+constexpr int SEPARATOR_WORDS = LINE_CAPACITY / 64;
+struct code_map {
+  int words;
+  int count[PLAIN_CODES];
+  uint64_t bits[SEPARATOR_WORDS][PLAIN_CODES];
+};
+
 // Where the tabs of a line being justified stand (see justify.cpp).
 struct tab_map {
   int tab_count = 0;
   int column_before_tab[LINE_CAPACITY];  // current column of the byte before
   int first_tab_behind[LINE_CAPACITY];   // per separator: a tab index, or -1
   int tab_positions[LINE_CAPACITY];
+  uint8_t held[LINE_CAPACITY];  // per separator, before the passes widen its code
 };
 
 // The layout's state, one set for the whole run: nothing of it is reset
@@ -93,24 +115,25 @@ struct layout {
   bool pad_from_right = false;
 
   tab_map tabs;  // working space of the justification of lines with tabs
+  code_map codes_by_value;  // and of lines without
 };
 
-// What the formatting pass hands over: one separator, a code of 0 or
-// more; token text, in which a newline byte prints the open line; and
+// What the formatting pass hands over: one separator, a code from 0 to
+// SP_REQUIRED; token text, in which a newline byte prints the open line; and
 // token text that holds no tab and no newline.
 void emit_separator(layout& lay, int16_t code);
 void emit_text(layout& lay, const char* text, int len);
-// emit_plain_text may read up to 16 bytes from text whatever its length,
-// as the scanner's input window allows for its tokens.
+// emit_plain_text may read up to 15 bytes behind the end of text, and 16
+// at least, as the scanner's input window allows for its tokens.
 void emit_plain_text(layout& lay, const char* text, int len);
 
 // The open line's counts as a value, for a run of plain tokens: held in
 // registers while the run lasts, since the bytes the run stores could be
 // any of them, as far as the compiler knows, were they read from the layout
 // each time. The width is kept as the room it leaves: plain text widens
-// the line by as many columns as it has bytes, so only a separator changes
-// how the two differ, and the line is too wide when its bytes outnumber
-// the room.
+// the line by as many columns as it has bytes, and so does a separator,
+// whose blank is a byte when it prints one; only a tab changes how the two
+// differ, and the line is too wide when its bytes outnumber the room.
 struct line_counts {
   std::ptrdiff_t len;    // line_len
   int room;              // right_limit - (line_col - line_len)
@@ -138,18 +161,17 @@ __attribute__((always_inline)) inline bool fits_plainly(line_counts line, int co
 
 // What emit_separator and emit_plain_text do when fits_plainly holds, for
 // text of at most TOKEN_COPY bytes, which may all be read, and a separator
-// of `code` that prints `blanks` blanks (0 or 1: the codes a joining policy
-// gives). Codes follow no pattern a processor could predict: the separator
-// is stored either way and counted only when it stands.
+// of `code` that prints `blanks` blanks (held_blanks of the code, 0 when
+// none stands). Codes follow no pattern a processor could predict: the
+// separator and its blank are stored either way, and counted only when
+// they stand.
 __attribute__((always_inline)) inline void put_plainly(layout& lay, line_counts& line, int code,
                                                       int blanks, const char* text, int n) {
-  const int stands = code >= 0;
   lay.line_buf[line.len] = ' ';
   lay.separators[line.count] = static_cast<int>(line.len);
   lay.separator_codes[line.count] = static_cast<int16_t>(code);
-  line.count += stands;
-  line.len += stands;
-  line.room += stands & (blanks ^ 1);  // a byte for the separator, its blanks in columns
+  line.count += code >= 0;
+  line.len += blanks;
   std::memcpy(lay.line_buf + line.len, text, TOKEN_COPY);
   line.len += n;
 }
@@ -199,7 +221,6 @@ int measure(const line_view& line, int tab_stop);
 // separator of code c prints blanks[c] blanks; the separators with
 // in_last_pass[c] set are numbered from 0 as they are met, and those
 // numbered from first_reached on, `reached` of them, print one more.
-constexpr int PLAIN_CODES = 11;
 struct plain_justification {
   int blanks[PLAIN_CODES];
   int in_last_pass[PLAIN_CODES];
@@ -207,24 +228,21 @@ struct plain_justification {
   int reached;
 };
 
-// Works out that justification for a line of `count` separators (one at
-// least) that is `width` wide, narrower than the target; `width` becomes
-// the justified width. Returns the number of passes the rule runs.
-int plan_plain_justification(const int16_t* codes, int count, int& width,
-                             int target, bool from_right,
+void map_codes(const int16_t* codes, int count, code_map& map);
+
+// Works out that justification for a line of separators (one at least)
+// that is `width` wide, narrower than the target; `width` becomes the
+// justified width. Returns the number of passes the rule runs.
+int plan_plain_justification(const code_map& map, int& width, int target, bool from_right,
                              plain_justification& plan);
 
-// The blanks the next separator from the left prints; `met` counts the
-// separators of the last pass met so far. Free of branches: the codes
-// follow no pattern a processor could predict.
-inline int justified_blanks(const plain_justification& plan, int code,
-                            int& met) {
-  int admitted = plan.in_last_pass[code];
-  int last = admitted & (static_cast<unsigned>(met - plan.first_reached) <
-                         static_cast<unsigned>(plan.reached));
-  met += admitted;
-  return plan.blanks[code] + last;
-}
+// Where the separators of a line justified by the plan print, 64 to a word
+// as in the map: `reached` marks those its last pass reaches, which print
+// plan.blanks of their code and one blank more, the others print
+// plan.blanks; `cuts` marks those that print other than the blanks they
+// hold (held_blanks). Writes map.words words to each.
+void plan_cuts(const plain_justification& plan, const code_map& map, uint64_t* cuts,
+               uint64_t* reached);
 
 // The passes, for a line with tabs: the line's codes are widened in place;
 // `width` is the line's width, and becomes its new one. Returns the number

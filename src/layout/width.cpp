@@ -29,7 +29,7 @@ int measure(const line_view& line, int tab_stop) {
   for (int k = 0; k < line.count; ++k) {
     width = advance_text(line.bytes + from, line.separators[k] - from, width, tab_stop);
     width = widen_by(width, line.codes[k] / 10);
-    from = line.separators[k] + 1;
+    from = line.separators[k] + held_blanks(line.codes[k]);
   }
   return advance_text(line.bytes + from, line.len - from, width, tab_stop);
 }

@@ -26,37 +26,53 @@ struct justified {
 };
 
 // The program's justification of a line written per byte: the separators
-// listed as the filler holds them, then the closed form for a line without
-// tabs whose codes it counts, the passes for any other line.
+// listed as the filler holds them (a byte for the blank of one that prints
+// a blank, none for one that prints none), then the closed form for a line
+// without tabs whose codes it counts, the passes for any other line.
 int justify_bytes(const std::string& bytes, std::vector<int16_t>& codes,
                   int target, int tab_stop, bool from_right) {
+  std::string held;
   std::vector<int> positions;
+  std::vector<std::size_t> byte_of;  // where each separator stands in `bytes`
   std::vector<int16_t> separator_codes;
   bool plain = bytes.find('\t') == std::string::npos;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (codes[i] < 0) continue;
-    positions.push_back(static_cast<int>(i));
+    if (codes[i] < 0) {
+      held += bytes[i];
+      continue;
+    }
+    positions.push_back(static_cast<int>(held.size()));
+    byte_of.push_back(i);
     separator_codes.push_back(codes[i]);
+    held.append(static_cast<std::size_t>(pakto::held_blanks(codes[i])), ' ');
     plain = plain && codes[i] < pakto::PLAIN_CODES;
   }
   const int count = static_cast<int>(positions.size());
-  pakto::line_view line{bytes.data(), static_cast<int>(bytes.size()),
+  pakto::line_view line{held.data(), static_cast<int>(held.size()),
                         positions.data(), separator_codes.data(), count};
   int width = pakto::measure(line, tab_stop);
   if (width >= target) return 0;
   int passes;
   if (plain && count > 0) {
+    auto map = std::make_unique<pakto::code_map>();
+    pakto::map_codes(separator_codes.data(), count, *map);
     pakto::plain_justification plan;
-    passes = pakto::plan_plain_justification(separator_codes.data(), count, width,
-                                             target, from_right, plan);
-    int met = 0;
-    for (int16_t& code : separator_codes)
-      code = static_cast<int16_t>(code % 10 + 10 * pakto::justified_blanks(plan, code, met));
+    passes = pakto::plan_plain_justification(*map, width, target, from_right, plan);
+    std::vector<uint64_t> cuts(static_cast<std::size_t>(map->words));
+    std::vector<uint64_t> reached(static_cast<std::size_t>(map->words));
+    pakto::plan_cuts(plan, *map, cuts.data(), reached.data());
+    for (int k = 0; k < count; ++k) {
+      int16_t& code = separator_codes[static_cast<std::size_t>(k)];
+      const int blanks = plan.blanks[code] + static_cast<int>((reached[k / 64] >> (k % 64)) & 1u);
+      // A cut is a separator that prints other than it holds.
+      EXPECT_EQ((cuts[k / 64] >> (k % 64)) & 1u, blanks != pakto::held_blanks(code) ? 1u : 0u);
+      code = static_cast<int16_t>(code % 10 + 10 * blanks);
+    }
   } else {
     auto tabs = std::make_unique<pakto::tab_map>();
     passes = pakto::justify_passes(line, width, target, tab_stop, from_right, *tabs);
   }
-  for (int k = 0; k < count; ++k) codes[positions[k]] = separator_codes[k];
+  for (std::size_t k = 0; k < byte_of.size(); ++k) codes[byte_of[k]] = separator_codes[k];
   return passes;
 }
 
