@@ -182,21 +182,31 @@ int plan_passes(const int* code_count, int target, int& deficit, pass_plan& plan
 
 // What the passes up to the plan's end give the separators of each code.
 void tabulate_blanks(const pass_plan& plan, plain_justification& table) {
+  unsigned cut_codes = 0;
+  unsigned admitted_codes = 0;
   for (int code = 0; code < PLAIN_CODES; ++code) {
     int entry = entry_band(code);
     int printed = code / 10;
+    int blanks;
+    int in_last_pass;
     if (entry > plan.band) {
-      table.blanks[code] = printed;
-      table.in_last_pass[code] = 0;
+      blanks = printed;
+      in_last_pass = 0;
     } else if (code < 10 && entry == plan.band) {
       // A newcomer takes a blank in each of the band's passes so far.
-      table.blanks[code] = printed + plan.pass - 1;
-      table.in_last_pass[code] = 1;
+      blanks = printed + plan.pass - 1;
+      in_last_pass = 1;
     } else {
-      table.blanks[code] = plan.band + 1 - (plan.pass == 1);
-      table.in_last_pass[code] = plan.pass == 1;
+      blanks = plan.band + 1 - (plan.pass == 1);
+      in_last_pass = plan.pass == 1;
     }
+    table.blanks[code] = blanks;
+    table.in_last_pass[code] = in_last_pass;
+    cut_codes |= static_cast<unsigned>(blanks != held_blanks(code)) << code;
+    admitted_codes |= static_cast<unsigned>(in_last_pass) << code;
   }
+  table.cut_codes = cut_codes;
+  table.admitted_codes = admitted_codes;
 }
 
 
@@ -268,14 +278,14 @@ void plan_cuts(const plain_justification& plan, const code_map& map, uint64_t* c
   int skip = plan.first_reached;
   int take = plan.reached;
   for (int w = 0; w < map.words; ++w) {
+    // A plan gives few codes other blanks than they hold, and lets few
+    // into its last pass.
     uint64_t cut = 0;
+    for (unsigned codes = plan.cut_codes; codes != 0; codes &= codes - 1)
+      cut |= map.bits[w][__builtin_ctz(codes)];
     uint64_t admitted = 0;
-    for (int code = 0; code < PLAIN_CODES; ++code) {
-      // Masks, not branches: which codes take part follows the plan.
-      const uint64_t bits = map.bits[w][code];
-      cut |= bits & (uint64_t{0} - (plan.blanks[code] != held_blanks(code)));
-      admitted |= bits & (uint64_t{0} - (plan.in_last_pass[code] != 0));
-    }
+    for (unsigned codes = plan.admitted_codes; codes != 0; codes &= codes - 1)
+      admitted |= map.bits[w][__builtin_ctz(codes)];
     uint64_t kept = 0;
     for (; admitted != 0 && skip > 0; --skip) admitted &= admitted - 1;
     for (; admitted != 0 && take > 0; --take) {

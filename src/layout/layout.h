@@ -226,6 +226,10 @@ struct plain_justification {
   int in_last_pass[PLAIN_CODES];
   int first_reached;
   int reached;
+  // As sets of codes, bit c for code c: those whose blanks differ from
+  // what they hold (held_blanks), and those in the last pass.
+  unsigned cut_codes;
+  unsigned admitted_codes;
 };
 
 void map_codes(const int16_t* codes, int count, code_map& map);
