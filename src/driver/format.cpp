@@ -94,7 +94,7 @@ struct plain_run {
 enum class run_stop : uint8_t {
   not_plain,  // the next token is for the scanner
   careful,    // the token needs more than stores (a full line, an entry of its own)
-  mode_word,  // the token, put, is a mode word
+  left_code,  // the token, put, was a mode word that took the scanner out of plain code
 };
 
 // The common case of plain tokens: each joined by a step of the table and
@@ -126,8 +126,10 @@ __attribute__((always_inline)) inline run_stop put_plainly_while_it_fits(formatt
       put_plainly(f.lay, run.line, step.code, step.blanks, token.text, token.len);
     }
     run.state = step.next_base;
-    if (__builtin_expect(is_mode_word(f.scan, token), 0)) {
-      stop = run_stop::mode_word;
+    // A mode word is noted where it stands; "end;" and "end else", by far
+    // the most common, leave the scanner in plain code and the run goes on.
+    if (__builtin_expect(is_mode_word(f.scan, token), 0) && notes_change_mode(f.scan, token)) {
+      stop = run_stop::left_code;
       break;
     }
   }
@@ -187,16 +189,13 @@ token_lookbehind take_plain_run(formatter& f, token_lookbehind prev) {
     const run_stop stop = run.line.len > 0 ? run_plainly(f, run, token)
                           : next_plain_token(f.scan.marks, run.walk, token) ? run_stop::careful
                                                                              : run_stop::not_plain;
-    if (stop == run_stop::not_plain) break;
-    if (stop == run_stop::careful) {
-      set_counts(f.lay, run.line);
-      const token_lookbehind after =
-          put_plain_token(f, plain_step_table::lookbehind_of(run.state), token);
-      run.state = plain_step_table::base_of(after);
-      run.line = counts_of(f.lay);
-      if (!is_mode_word(f.scan, token)) continue;
-    }
-    if (notes_change_mode(f.scan, token)) break;
+    if (stop != run_stop::careful) break;
+    set_counts(f.lay, run.line);
+    const token_lookbehind after =
+        put_plain_token(f, plain_step_table::lookbehind_of(run.state), token);
+    run.state = plain_step_table::base_of(after);
+    run.line = counts_of(f.lay);
+    if (is_mode_word(f.scan, token) && notes_change_mode(f.scan, token)) break;
   }
   set_counts(f.lay, run.line);
   end_plain_walk(f.scan, run.walk);
