@@ -30,15 +30,23 @@ line_view open_line(layout& lay, int n, int count) {
   return {lay.line_buf, n, lay.separators, lay.separator_codes, count};
 }
 
-// Copies a run that is usually short in pieces of COPY_SLACK bytes; both
-// ends have room for a piece more than the run. The pieces are moves of a
-// fixed size, not a call, which would cost the loops that print a line the
-// registers they keep it in.
+// Copies a run that is usually short in pieces of `piece` bytes; both ends
+// have room for a piece more than the run. The pieces are moves of a fixed
+// size, not a call, which costs more than the move itself for the short
+// runs of a line and the registers of the loops that print one.
+template <int piece = COPY_SLACK>
 inline void copy_run(char* to, const char* from, int len) {
-  std::memcpy(to, from, COPY_SLACK);
-  for (int done = COPY_SLACK; __builtin_expect(done < len, 0); done += COPY_SLACK)
-    std::memcpy(to + done, from + done, COPY_SLACK);
+  std::memcpy(to, from, piece);
+  for (int done = piece; __builtin_expect(done < len, 0); done += piece)
+    std::memcpy(to + done, from + done, piece);
 }
+
+// Printing copies the runs between the cuts of a line, and a line as it
+// was put, in pieces of this many bytes: the line has room for them behind
+// its end (LINE_CAPACITY + TOKEN_COPY), and the output block is asked for
+// as many more.
+constexpr int PRINT_PIECE = 32;
+static_assert(PRINT_PIECE <= TOKEN_COPY, "the line has room behind its end for a piece");
 
 // Puts `count` blanks, in pieces of BLANK_PIECE bytes; the end has room
 // for a piece more.
@@ -59,6 +67,17 @@ struct as_planned {
   int blanks(int k) const {
     return plan.blanks[codes[k]] + static_cast<int>((reached[k / 64] >> (k % 64)) & 1u);
   }
+  int held(int k) const { return held_blanks(codes[k]); }
+};
+
+// The same, asked for every separator from left to right, as a line of
+// few separators is printed: each separator of the last pass is counted as
+// it is met.
+struct as_met {
+  const int16_t* codes;
+  const plain_justification& plan;
+  int met = 0;
+  int blanks(int k) { return justified_blanks(plan, codes[k], met); }
   int held(int k) const { return held_blanks(codes[k]); }
 };
 
@@ -89,7 +108,7 @@ int find_cuts(const print_rule& rule, int count, uint64_t* cuts) {
 // grew. A line with a separator in it is never wider than the right limit
 // allows, so in practice this prints text alone.
 template <typename print_rule>
-void print_slowly(layout& lay, int n, int count, const print_rule& rule) {
+void print_slowly(layout& lay, int n, int count, print_rule& rule) {
   static const char sixteen_blanks[] = "                ";
   int from = 0;
   for (int k = 0; k < count; ++k) {
@@ -107,13 +126,14 @@ void print_slowly(layout& lay, int n, int count, const print_rule& rule) {
 // n + width bytes, since every blank is a column (a saturated width is
 // still far more than the blanks a line can hold). The sum is taken in
 // size_t, so that no width makes it wrap. Only the separators marked in
-// `cuts` (find_cuts, plan_cuts) cut the line's bytes; the rest of it is
+// `cuts` (find_cuts, plan_cuts, or all of them) cut the line's bytes, and
+// the rule is asked about them from left to right; the rest of the line is
 // copied as it stands.
 template <typename print_rule>
-void print_cuts(layout& lay, int n, int count, int width, const print_rule& rule,
+void print_cuts(layout& lay, int n, int count, int width, print_rule& rule,
                 const uint64_t* cuts, int words) {
   std::size_t size = static_cast<std::size_t>(n) + static_cast<std::size_t>(width) + 1;
-  char* out = reserve_output(lay.out, size + COPY_SLACK + BLANK_PIECE);
+  char* out = reserve_output(lay.out, size + PRINT_PIECE + BLANK_PIECE);
   if (out == nullptr) {
     print_slowly(lay, n, count, rule);
     return;
@@ -125,7 +145,7 @@ void print_cuts(layout& lay, int n, int count, int width, const print_rule& rule
     for (uint64_t left = cuts[w]; left != 0; left &= left - 1) {
       const int k = 64 * w + __builtin_ctzll(left);
       const int at = lay.separators[k];
-      copy_run(p, line + from, at - from);
+      copy_run<PRINT_PIECE>(p, line + from, at - from);
       p += at - from;
       const int blanks = rule.blanks(k);
       fill_blanks(p, blanks);
@@ -133,7 +153,7 @@ void print_cuts(layout& lay, int n, int count, int width, const print_rule& rule
       from = at + rule.held(k);
     }
   }
-  std::memcpy(p, line + from, static_cast<std::size_t>(n - from));
+  copy_run<PRINT_PIECE>(p, line + from, n - from);
   p += n - from;
   *p++ = '\n';
   commit_output(lay.out, static_cast<std::size_t>(p - out));
@@ -143,15 +163,45 @@ void print_cuts(layout& lay, int n, int count, int width, const print_rule& rule
 // newline: each separator holds what it prints, so the line is its own
 // text.
 void print_line(layout& lay, int n) {
-  char* out = reserve_output(lay.out, static_cast<std::size_t>(n) + 1);
+  char* out = reserve_output(lay.out, static_cast<std::size_t>(n) + 1 + PRINT_PIECE);
   if (out == nullptr) {
     write_output(lay.out, lay.line_buf, static_cast<std::size_t>(n));
     write_newline(lay.out);
     return;
   }
-  std::memcpy(out, lay.line_buf, static_cast<std::size_t>(n));
+  copy_run<PRINT_PIECE>(out, lay.line_buf, n);
   out[n] = '\n';
   commit_output(lay.out, static_cast<std::size_t>(n) + 1);
+}
+
+// A line of few separators is printed separator by separator: finding
+// its cuts would cost more than it saves.
+constexpr int FEW_SEPARATORS = 8;
+
+// Prints the first n bytes of the open line, holding `count` separators
+// and `width` columns wide, justified to the right limit by the plan for
+// a line without tabs.
+void print_planned_line(layout& lay, int n, int count, int width, bool from_right) {
+  const int16_t* codes = lay.separator_codes;
+  const int limit = lay.options.right_limit;
+  plain_justification plan;
+  if (count <= FEW_SEPARATORS) {
+    int code_count[PLAIN_CODES] = {};
+    for (int k = 0; k < count; ++k) ++code_count[codes[k]];
+    plan_plain_justification(code_count, width, limit, from_right, plan);
+    const uint64_t every[1] = {(uint64_t{1} << count) - 1};
+    as_met rule{codes, plan};
+    print_cuts(lay, n, count, width, rule, every, 1);
+    return;
+  }
+  code_map& map = lay.codes_by_value;
+  map_codes(codes, count, map);
+  plan_plain_justification(map.count, width, limit, from_right, plan);
+  uint64_t cuts[SEPARATOR_WORDS];
+  uint64_t reached[SEPARATOR_WORDS];
+  plan_cuts(plan, map, cuts, reached);
+  as_planned rule{codes, plan, reached};
+  print_cuts(lay, n, count, width, rule, cuts, map.words);
 }
 
 // Takes off the separators that end the first n positions, `count` of them
@@ -185,20 +235,13 @@ void output_broken_line(layout& lay, int n, int count, int width) {
   // is printed.
   const int16_t* codes = lay.separator_codes;
   if (!(lay.first_tab < n && lay.last_tab >= lay.separators[0] + held_blanks(codes[0]))) {
-    code_map& map = lay.codes_by_value;
-    map_codes(codes, count, map);
-    plain_justification plan;
-    plan_plain_justification(map, width, limit, from_right, plan);
-    uint64_t cuts[SEPARATOR_WORDS];
-    uint64_t reached[SEPARATOR_WORDS];
-    plan_cuts(plan, map, cuts, reached);
-    print_cuts(lay, n, count, width, as_planned{codes, plan, reached}, cuts, map.words);
+    print_planned_line(lay, n, count, width, from_right);
     return;
   }
   for (int k = 0; k < count; ++k) lay.tabs.held[k] = static_cast<uint8_t>(held_blanks(codes[k]));
   justify_passes(open_line(lay, n, count), width, limit, lay.options.tab_stop,
                  from_right, lay.tabs);
-  const as_widened rule{codes, lay.tabs.held};
+  as_widened rule{codes, lay.tabs.held};
   uint64_t cuts[SEPARATOR_WORDS];
   const int words = find_cuts(rule, count, cuts);
   print_cuts(lay, n, count, width, rule, cuts, words);

@@ -182,8 +182,6 @@ int plan_passes(const int* code_count, int target, int& deficit, pass_plan& plan
 
 // What the passes up to the plan's end give the separators of each code.
 void tabulate_blanks(const pass_plan& plan, plain_justification& table) {
-  unsigned cut_codes = 0;
-  unsigned admitted_codes = 0;
   for (int code = 0; code < PLAIN_CODES; ++code) {
     int entry = entry_band(code);
     int printed = code / 10;
@@ -202,11 +200,23 @@ void tabulate_blanks(const pass_plan& plan, plain_justification& table) {
     }
     table.blanks[code] = blanks;
     table.in_last_pass[code] = in_last_pass;
-    cut_codes |= static_cast<unsigned>(blanks != held_blanks(code)) << code;
-    admitted_codes |= static_cast<unsigned>(in_last_pass) << code;
   }
-  table.cut_codes = cut_codes;
-  table.admitted_codes = admitted_codes;
+  // The same as sets of codes. The code below 10 that enters the plan's
+  // band is a newcomer, which holds nothing and takes a blank in each pass
+  // after the first. The codes that entered before (below 10, and 10 from
+  // band 1 on) take the band's blanks, which differ from what they hold
+  // except for code 10 in the first pass of band 1, and all of them are in
+  // a first pass.
+  const unsigned below_ten = (1u << 10) - 1;
+  const unsigned newcomers = plan.band <= 9 ? 1u << (9 - plan.band) : 0u;
+  const unsigned entered_below_ten =
+      plan.band >= 10 ? below_ten : below_ten & ~((1u << (10 - plan.band)) - 1);
+  const bool first_pass = plan.pass == 1;
+  const bool ten_entered = plan.band >= 1;
+  const bool ten_cut = ten_entered && !(plan.band == 1 && first_pass);
+  table.admitted_codes =
+      newcomers | (first_pass ? entered_below_ten | (ten_entered ? 1u << 10 : 0u) : 0u);
+  table.cut_codes = (first_pass ? 0u : newcomers) | entered_below_ten | (ten_cut ? 1u << 10 : 0u);
 }
 
 
@@ -258,11 +268,11 @@ void map_codes(const int16_t* codes, int count, code_map& map) {
   }
 }
 
-int plan_plain_justification(const code_map& map, int& width, int target, bool from_right,
+int plan_plain_justification(const int* code_count, int& width, int target, bool from_right,
                              plain_justification& plan) {
   int deficit = target - width;
   pass_plan end;
-  int passes = plan_passes(map.count, target, deficit, end);
+  int passes = plan_passes(code_count, target, deficit, end);
   tabulate_blanks(end, plan);
   plan.reached = end.reached;
   // A last pass from the right reaches the last of the separators it admits.
@@ -279,7 +289,7 @@ void plan_cuts(const plain_justification& plan, const code_map& map, uint64_t* c
   int take = plan.reached;
   for (int w = 0; w < map.words; ++w) {
     // A plan gives few codes other blanks than they hold, and lets few
-    // into its last pass.
+    // into its last pass: the words visit only those codes.
     uint64_t cut = 0;
     for (unsigned codes = plan.cut_codes; codes != 0; codes &= codes - 1)
       cut |= map.bits[w][__builtin_ctz(codes)];

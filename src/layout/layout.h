@@ -234,11 +234,23 @@ struct plain_justification {
 
 void map_codes(const int16_t* codes, int count, code_map& map);
 
-// Works out that justification for a line of separators (one at least)
-// that is `width` wide, narrower than the target; `width` becomes the
-// justified width. Returns the number of passes the rule runs.
-int plan_plain_justification(const code_map& map, int& width, int target, bool from_right,
+// Works out that justification for a line of separators (one at least),
+// code_count[c] of them of code c, that is `width` wide, narrower than the
+// target; `width` becomes the justified width. Returns the number of
+// passes the rule runs.
+int plan_plain_justification(const int* code_count, int& width, int target, bool from_right,
                              plain_justification& plan);
+
+// The blanks the next separator from the left prints; `met` counts the
+// separators of the last pass met so far. Free of branches: the codes
+// follow no pattern a processor could predict.
+inline int justified_blanks(const plain_justification& plan, int code, int& met) {
+  int admitted = plan.in_last_pass[code];
+  int last = admitted & (static_cast<unsigned>(met - plan.first_reached) <
+                         static_cast<unsigned>(plan.reached));
+  met += admitted;
+  return plan.blanks[code] + last;
+}
 
 // Where the separators of a line justified by the plan print, 64 to a word
 // as in the map: `reached` marks those its last pass reaches, which print

@@ -57,14 +57,17 @@ int justify_bytes(const std::string& bytes, std::vector<int16_t>& codes,
     auto map = std::make_unique<pakto::code_map>();
     pakto::map_codes(separator_codes.data(), count, *map);
     pakto::plain_justification plan;
-    passes = pakto::plan_plain_justification(*map, width, target, from_right, plan);
+    passes = pakto::plan_plain_justification(map->count, width, target, from_right, plan);
     std::vector<uint64_t> cuts(static_cast<std::size_t>(map->words));
     std::vector<uint64_t> reached(static_cast<std::size_t>(map->words));
     pakto::plan_cuts(plan, *map, cuts.data(), reached.data());
+    int met = 0;
     for (int k = 0; k < count; ++k) {
       int16_t& code = separator_codes[static_cast<std::size_t>(k)];
       const int blanks = plan.blanks[code] + static_cast<int>((reached[k / 64] >> (k % 64)) & 1u);
-      // A cut is a separator that prints other than it holds.
+      // The plan read separator by separator gives the same; a cut is a
+      // separator that prints other than it holds.
+      EXPECT_EQ(pakto::justified_blanks(plan, code, met), blanks);
       EXPECT_EQ((cuts[k / 64] >> (k % 64)) & 1u, blanks != pakto::held_blanks(code) ? 1u : 0u);
       code = static_cast<int16_t>(code % 10 + 10 * blanks);
     }
