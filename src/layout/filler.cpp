@@ -41,10 +41,11 @@ inline void copy_run(char* to, const char* from, int len) {
     std::memcpy(to + done, from + done, piece);
 }
 
-// Printing copies the runs between the cuts of a line, and a line as it
-// was put, in pieces of this many bytes: the line has room for them behind
-// its end (LINE_CAPACITY + TOKEN_COPY), and the output block is asked for
-// as many more.
+// Printing copies the long runs between the cuts of a line, and a line as
+// it was put, in pieces of this many bytes, and the single tokens between
+// the separators of a short line in pieces of COPY_SLACK: the line has room
+// for them behind its end (LINE_CAPACITY + TOKEN_COPY), and the output
+// block is asked for as many more.
 constexpr int PRINT_PIECE = 32;
 static_assert(PRINT_PIECE <= TOKEN_COPY, "the line has room behind its end for a piece");
 
@@ -129,7 +130,7 @@ void print_slowly(layout& lay, int n, int count, print_rule& rule) {
 // `cuts` (find_cuts, plan_cuts, or all of them) cut the line's bytes, and
 // the rule is asked about them from left to right; the rest of the line is
 // copied as it stands.
-template <typename print_rule>
+template <int piece, typename print_rule>
 void print_cuts(layout& lay, int n, int count, int width, print_rule& rule,
                 const uint64_t* cuts, int words) {
   std::size_t size = static_cast<std::size_t>(n) + static_cast<std::size_t>(width) + 1;
@@ -145,7 +146,7 @@ void print_cuts(layout& lay, int n, int count, int width, print_rule& rule,
     for (uint64_t left = cuts[w]; left != 0; left &= left - 1) {
       const int k = 64 * w + __builtin_ctzll(left);
       const int at = lay.separators[k];
-      copy_run<PRINT_PIECE>(p, line + from, at - from);
+      copy_run<piece>(p, line + from, at - from);
       p += at - from;
       const int blanks = rule.blanks(k);
       fill_blanks(p, blanks);
@@ -153,7 +154,7 @@ void print_cuts(layout& lay, int n, int count, int width, print_rule& rule,
       from = at + rule.held(k);
     }
   }
-  copy_run<PRINT_PIECE>(p, line + from, n - from);
+  copy_run<piece>(p, line + from, n - from);
   p += n - from;
   *p++ = '\n';
   commit_output(lay.out, static_cast<std::size_t>(p - out));
@@ -191,7 +192,7 @@ void print_planned_line(layout& lay, int n, int count, int width, bool from_righ
     plan_plain_justification(code_count, width, limit, from_right, plan);
     const uint64_t every[1] = {(uint64_t{1} << count) - 1};
     as_met rule{codes, plan};
-    print_cuts(lay, n, count, width, rule, every, 1);
+    print_cuts<COPY_SLACK>(lay, n, count, width, rule, every, 1);
     return;
   }
   code_map& map = lay.codes_by_value;
@@ -201,7 +202,7 @@ void print_planned_line(layout& lay, int n, int count, int width, bool from_righ
   uint64_t reached[SEPARATOR_WORDS];
   plan_cuts(plan, map, cuts, reached);
   as_planned rule{codes, plan, reached};
-  print_cuts(lay, n, count, width, rule, cuts, map.words);
+  print_cuts<PRINT_PIECE>(lay, n, count, width, rule, cuts, map.words);
 }
 
 // Takes off the separators that end the first n positions, `count` of them
@@ -244,7 +245,7 @@ void output_broken_line(layout& lay, int n, int count, int width) {
   as_widened rule{codes, lay.tabs.held};
   uint64_t cuts[SEPARATOR_WORDS];
   const int words = find_cuts(rule, count, cuts);
-  print_cuts(lay, n, count, width, rule, cuts, words);
+  print_cuts<PRINT_PIECE>(lay, n, count, width, rule, cuts, words);
 }
 
 // Moves the `rest` bytes from `from` on to the start of the line. The rest
