@@ -60,21 +60,10 @@ inline void fill_blanks(char* to, int count) {
 
 // How the separators of a line print: the blanks separator k prints and
 // the blanks it holds in the line. A justified line without tabs: as the
-// plan gives them.
-struct as_planned {
-  const int16_t* codes;
-  const plain_justification& plan;
-  const uint64_t* reached;
-  int blanks(int k) const {
-    return plan.blanks[codes[k]] + static_cast<int>((reached[k / 64] >> (k % 64)) & 1u);
-  }
-  int held(int k) const { return held_blanks(codes[k]); }
-};
-
-// The same, asked for every separator from left to right, as a line of
-// few separators is printed: each separator of the last pass is counted as
+// plan gives them, asked from left to right for every separator that may
+// print other than it holds, each separator of the last pass counted as
 // it is met.
-struct as_met {
+struct as_planned {
   const int16_t* codes;
   const plain_justification& plan;
   int met = 0;
@@ -191,7 +180,7 @@ void print_planned_line(layout& lay, int n, int count, int width, bool from_righ
     for (int k = 0; k < count; ++k) ++code_count[codes[k]];
     plan_plain_justification(code_count, width, limit, from_right, plan);
     const uint64_t every[1] = {(uint64_t{1} << count) - 1};
-    as_met rule{codes, plan};
+    as_planned rule{codes, plan};
     print_cuts<COPY_SLACK>(lay, n, count, width, rule, every, 1);
     return;
   }
@@ -199,9 +188,8 @@ void print_planned_line(layout& lay, int n, int count, int width, bool from_righ
   map_codes(codes, count, map);
   plan_plain_justification(map.count, width, limit, from_right, plan);
   uint64_t cuts[SEPARATOR_WORDS];
-  uint64_t reached[SEPARATOR_WORDS];
-  plan_cuts(plan, map, cuts, reached);
-  as_planned rule{codes, plan, reached};
+  plan_cuts(plan, map, cuts);
+  as_planned rule{codes, plan};
   print_cuts<PRINT_PIECE>(lay, n, count, width, rule, cuts, map.words);
 }
 

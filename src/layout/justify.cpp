@@ -281,29 +281,15 @@ int plan_plain_justification(const int* code_count, int& width, int target, bool
   return passes;
 }
 
-void plan_cuts(const plain_justification& plan, const code_map& map, uint64_t* cuts,
-               uint64_t* reached) {
-  // Of the separators the last pass admits, numbered from 0 as met from
-  // the left, it reaches those from first_reached on, `reached` of them.
-  int skip = plan.first_reached;
-  int take = plan.reached;
+void plan_cuts(const plain_justification& plan, const code_map& map, uint64_t* cuts) {
+  // A plan gives few codes other blanks than they hold, and lets few into
+  // its last pass: the words visit only those codes.
+  const unsigned codes_cut = plan.cut_codes | plan.admitted_codes;
   for (int w = 0; w < map.words; ++w) {
-    // A plan gives few codes other blanks than they hold, and lets few
-    // into its last pass: the words visit only those codes.
     uint64_t cut = 0;
-    for (unsigned codes = plan.cut_codes; codes != 0; codes &= codes - 1)
+    for (unsigned codes = codes_cut; codes != 0; codes &= codes - 1)
       cut |= map.bits[w][__builtin_ctz(codes)];
-    uint64_t admitted = 0;
-    for (unsigned codes = plan.admitted_codes; codes != 0; codes &= codes - 1)
-      admitted |= map.bits[w][__builtin_ctz(codes)];
-    uint64_t kept = 0;
-    for (; admitted != 0 && skip > 0; --skip) admitted &= admitted - 1;
-    for (; admitted != 0 && take > 0; --take) {
-      kept |= admitted & (~admitted + 1);
-      admitted &= admitted - 1;
-    }
-    reached[w] = kept;
-    cuts[w] = cut | kept;
+    cuts[w] = cut;
   }
 }
 

@@ -227,7 +227,7 @@ struct plain_justification {
   int first_reached;
   int reached;
   // As sets of codes, bit c for code c: those whose blanks differ from
-  // what they hold (held_blanks), and those in the last pass.
+  // what they hold (held_blanks) before the last pass, and those in it.
   unsigned cut_codes;
   unsigned admitted_codes;
 };
@@ -252,13 +252,12 @@ inline int justified_blanks(const plain_justification& plan, int code, int& met)
   return plan.blanks[code] + last;
 }
 
-// Where the separators of a line justified by the plan print, 64 to a word
-// as in the map: `reached` marks those its last pass reaches, which print
-// plan.blanks of their code and one blank more, the others print
-// plan.blanks; `cuts` marks those that print other than the blanks they
-// hold (held_blanks). Writes map.words words to each.
-void plan_cuts(const plain_justification& plan, const code_map& map, uint64_t* cuts,
-               uint64_t* reached);
+// The separators of a line justified by the plan that cut its bytes, 64 to
+// a word as in the map: every one that may print other than the blanks it
+// holds (held_blanks), those of the last pass included, whose blanks
+// justified_blanks tells as they are met from the left. Writes map.words
+// words.
+void plan_cuts(const plain_justification& plan, const code_map& map, uint64_t* cuts);
 
 // The passes, for a line with tabs: the line's codes are widened in place;
 // `width` is the line's width, and becomes its new one. Returns the number

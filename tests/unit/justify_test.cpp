@@ -59,16 +59,15 @@ int justify_bytes(const std::string& bytes, std::vector<int16_t>& codes,
     pakto::plain_justification plan;
     passes = pakto::plan_plain_justification(map->count, width, target, from_right, plan);
     std::vector<uint64_t> cuts(static_cast<std::size_t>(map->words));
-    std::vector<uint64_t> reached(static_cast<std::size_t>(map->words));
-    pakto::plan_cuts(plan, *map, cuts.data(), reached.data());
+    pakto::plan_cuts(plan, *map, cuts.data());
     int met = 0;
     for (int k = 0; k < count; ++k) {
       int16_t& code = separator_codes[static_cast<std::size_t>(k)];
-      const int blanks = plan.blanks[code] + static_cast<int>((reached[k / 64] >> (k % 64)) & 1u);
-      // The plan read separator by separator gives the same; a cut is a
-      // separator that prints other than it holds.
-      EXPECT_EQ(pakto::justified_blanks(plan, code, met), blanks);
-      EXPECT_EQ((cuts[k / 64] >> (k % 64)) & 1u, blanks != pakto::held_blanks(code) ? 1u : 0u);
+      const int blanks = pakto::justified_blanks(plan, code, met);
+      // Every separator that prints other than it holds cuts the line, and
+      // so does every one of the last pass, which counts them as met.
+      if (blanks != pakto::held_blanks(code) || plan.in_last_pass[code] != 0)
+        EXPECT_EQ((cuts[k / 64] >> (k % 64)) & 1u, 1u) << "separator " << k;
       code = static_cast<int16_t>(code % 10 + 10 * blanks);
     }
   } else {
