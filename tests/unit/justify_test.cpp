@@ -66,8 +66,9 @@ int justify_bytes(const std::string& bytes, std::vector<int16_t>& codes,
       const int blanks = pakto::justified_blanks(plan, code, met);
       // Every separator that prints other than it holds cuts the line, and
       // so does every one of the last pass, which counts them as met.
-      if (blanks != pakto::held_blanks(code) || plan.in_last_pass[code] != 0)
+      if (blanks != pakto::held_blanks(code) || plan.in_last_pass[code] != 0) {
         EXPECT_EQ((cuts[k / 64] >> (k % 64)) & 1u, 1u) << "separator " << k;
+      }
       code = static_cast<int16_t>(code % 10 + 10 * blanks);
     }
   } else {
