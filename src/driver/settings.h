@@ -17,8 +17,8 @@ constexpr int16_t MAX_SETTING = 512;  // largest right limit and tab stop
 constexpr int MAX_WORKERS = 1024;     // most files compacted at once under -o
 // Below this right limit the command line leaves plain tokens to the
 // scanner (see read_options): measured on Free Pascal's sources, -r1 runs
-// 9% slower with them, -r20 no faster (within 3%, either way).
-constexpr int PLAIN_RUN_NARROWEST = 40;
+// 5% slower with them, -r10 and -r20 5% faster.
+constexpr int PLAIN_RUN_NARROWEST = 10;
 
 struct settings {
   int16_t right_limit = 78;      // -r: width of an output line, 1..512
