@@ -22,22 +22,47 @@ std::size_t first_not_white(const window_marks& marks, std::size_t at, std::size
 
 // The bits set in a word, without the instruction most x86-64 processors
 // have but not all (the library routine that stands in for it is a call).
-inline std::size_t ones_in(uint64_t x) {
-  x -= (x >> 1) & 0x5555555555555555u;
-  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
-  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
-  return static_cast<std::size_t>((x * 0x0101010101010101u) >> 56);
-}
+struct ones_by_shifts {
+  static std::size_t in(uint64_t x) {
+    x -= (x >> 1) & 0x5555555555555555u;
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<std::size_t>((x * 0x0101010101010101u) >> 56);
+  }
+};
 
-std::size_t newlines_between(const window_marks& marks, std::size_t from, std::size_t to) {
+template <typename ones>
+__attribute__((always_inline)) inline std::size_t count_newlines(const window_marks& marks,
+                                                                 std::size_t from, std::size_t to) {
   std::size_t count = 0;
   for (std::size_t word = from / 64; word * 64 < to; ++word) {
     uint64_t lines = marks.newlines[word];
     if (word == from / 64) lines &= ~uint64_t{0} << (from % 64);
     if (word == to / 64) lines &= (uint64_t{1} << (to % 64)) - 1;
-    count += ones_in(lines);
+    count += ones::in(lines);
   }
   return count;
+}
+
+#if defined(__x86_64__) && !defined(PAKTO_PORTABLE)
+// With the instruction, where the processor has it: chosen once.
+struct ones_by_instruction {
+  __attribute__((target("popcnt"))) static std::size_t in(uint64_t x) {
+    return static_cast<std::size_t>(__builtin_popcountll(x));
+  }
+};
+__attribute__((target("popcnt"))) std::size_t newlines_by_instruction(
+    const window_marks& marks, std::size_t from, std::size_t to) {
+  return count_newlines<ones_by_instruction>(marks, from, to);
+}
+#endif
+
+std::size_t newlines_between(const window_marks& marks, std::size_t from, std::size_t to) {
+#if defined(__x86_64__) && !defined(PAKTO_PORTABLE)
+  static const bool has_instruction = __builtin_cpu_supports("popcnt");
+  if (has_instruction) return newlines_by_instruction(marks, from, to);
+#endif
+  return count_newlines<ones_by_shifts>(marks, from, to);
 }
 
 }  // namespace
