@@ -232,6 +232,7 @@ struct plain_justification {
   unsigned admitted_codes;
 };
 
+// Maps `count` separators (one at least) of the codes.
 void map_codes(const int16_t* codes, int count, code_map& map);
 
 // Works out that justification for a line of separators (one at least),
