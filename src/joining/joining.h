@@ -265,7 +265,8 @@ struct plain_step_table {
 
   plain_step steps[STATES * STATE_WIDTH];
 };
-static_assert(JOIN_NOTHING > CAREFUL_STEP && plain_step_table::STATES * plain_step_table::STATE_WIDTH <= 65536,
+static_assert(JOIN_NOTHING > CAREFUL_STEP &&
+                  plain_step_table::STATES * plain_step_table::STATE_WIDTH <= 65536,
               "a step tells its code from the careful way, and holds where the next begins");
 static_assert(SP_REQUIRED / 10 == 1 && SP_PREFERRED / 10 == 0,
               "a separator the policy gives prints no blank or one");

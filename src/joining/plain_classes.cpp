@@ -45,7 +45,8 @@ plain_step_table::plain_step_table(const joining_policy& policy) : steps{} {
       for (int alone = 0; alone < 2; ++alone) {
         const token_lookbehind next = remember(prev, static_cast<token_class>(cls), alone ? 1 : 2);
         const int next_state = next.cls * 2 + next.control_letter;
-        plain_step& step = steps[base_of(prev) + plain_class_table::column(static_cast<token_class>(cls), alone != 0)];
+        const int column = plain_class_table::column(static_cast<token_class>(cls), alone != 0);
+        plain_step& step = steps[base_of(prev) + column];
         step.code = careful ? CAREFUL_STEP : static_cast<int8_t>(entry);
         step.blanks = static_cast<uint8_t>(!careful && entry >= 0 ? entry / 10 : 0);
         step.next_base = static_cast<uint16_t>(next_state * STATE_WIDTH);
