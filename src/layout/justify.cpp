@@ -202,11 +202,12 @@ void tabulate_blanks(const pass_plan& plan, plain_justification& table) {
     table.in_last_pass[code] = in_last_pass;
   }
   // The same as sets of codes. The code below 10 that enters the plan's
-  // band is a newcomer, which holds nothing and takes a blank in each pass
-  // after the first. The codes that entered before (below 10, and 10 from
-  // band 1 on) take the band's blanks, which differ from what they hold
-  // except for code 10 in the first pass of band 1, and all of them are in
-  // a first pass.
+  // band is a newcomer: it holds nothing, takes a blank in each of the
+  // band's passes after the first, and is in the last pass. The codes that
+  // entered before (below 10, and 10 from band 1 on) take the band's
+  // blanks, which differ from what they hold except for code 10 in the
+  // first pass of band 1; the last pass is theirs when it is the band's
+  // first.
   const unsigned below_ten = (1u << 10) - 1;
   const unsigned newcomers = plan.band <= 9 ? 1u << (9 - plan.band) : 0u;
   const unsigned entered_below_ten =
