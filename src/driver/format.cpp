@@ -81,6 +81,7 @@ __attribute__((noinline)) token_lookbehind put_comment_piece(formatter& f,
 }
 
 static_assert(PLAIN_TOKEN_MAX <= TOKEN_COPY, "the layout takes a plain token in one fixed copy");
+static_assert(INPUT_SLACK >= TEXT_PIECE, "the layout may read a token's first piece whole");
 
 // A run of plain tokens: its walk over the marks, the open line's counts
 // and the state after the last token (where its steps begin in the
@@ -238,7 +239,7 @@ stream_outcome format_stream(formatter& f) {
         continue;
       }
       place_separator(f, f.policy.entry(prev, cls), prev, scan.text, scan.len);
-      emit_text(lay, scan.text, scan.len);
+      emit_padded_text(lay, scan.text, scan.len);
     }
     prev = remember(prev, cls, scan.len);
   }

@@ -5,6 +5,10 @@
 
 #include "layout/layout.h"
 
+#if defined(__SSE2__) && !defined(PAKTO_PORTABLE)
+#include <emmintrin.h>
+#endif
+
 namespace pakto {
 
 namespace {
@@ -41,13 +45,50 @@ inline void copy_run(char* to, const char* from, int len) {
     std::memcpy(to + done, from + done, piece);
 }
 
+// Copies len bytes of text to `to` and returns how many come before the
+// first tab or newline: len when there is none. One pass, where finding
+// either byte and copying would take three calls of the C library, each
+// more costly than the short texts of a line. The first TEXT_PIECE bytes
+// are copied and tested whatever the length, without a branch on it: the
+// lengths of comments follow no pattern a processor could predict. Both
+// ends have room for TEXT_PIECE bytes more.
+#if defined(__SSE2__) && !defined(PAKTO_PORTABLE)
+inline unsigned copy_sixteen_finding_tab_or_newline(char* to, const char* from) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')))));
+}
+
+inline int copy_up_to_tab_or_newline(char* to, const char* from, int len) {
+  static_assert(TEXT_PIECE == 64, "the first piece is four of sixteen bytes");
+  uint64_t found = 0;
+  for (int done = 0; done < TEXT_PIECE; done += 16)
+    found |= uint64_t{copy_sixteen_finding_tab_or_newline(to + done, from + done)} << done;
+  const int first = found != 0 ? __builtin_ctzll(found) : TEXT_PIECE;
+  if (__builtin_expect(len <= TEXT_PIECE, 1) || first < TEXT_PIECE) return std::min(first, len);
+  for (int done = TEXT_PIECE;; done += 16) {
+    const unsigned more = copy_sixteen_finding_tab_or_newline(to + done, from + done);
+    if (more != 0) return std::min(done + __builtin_ctz(more), len);
+    if (done + 16 >= len) return len;
+  }
+}
+#else
+inline int copy_up_to_tab_or_newline(char* to, const char* from, int len) {
+  copy_run(to, from, len);
+  int plain = 0;
+  while (plain < len && from[plain] != '\t' && from[plain] != '\n') ++plain;
+  return plain;
+}
+#endif
+
 // Printing copies the long runs between the cuts of a line, and a line as
 // it was put, in pieces of this many bytes, and the single tokens between
 // the separators of a short line in pieces of COPY_SLACK: the line has room
-// for them behind its end (LINE_CAPACITY + TOKEN_COPY), and the output
-// block is asked for as many more.
-constexpr int PRINT_PIECE = 32;
-static_assert(PRINT_PIECE <= TOKEN_COPY, "the line has room behind its end for a piece");
+// for them behind its end (LINE_SLACK), and the output block is asked for
+// as many more.
+constexpr int PRINT_PIECE = 64;
+static_assert(PRINT_PIECE <= LINE_SLACK, "the line has room behind its end for a piece");
 
 // Puts `count` blanks, in pieces of BLANK_PIECE bytes; the end has room
 // for a piece more.
@@ -405,6 +446,23 @@ void emit_separator(layout& lay, int16_t code) {
 void emit_text(layout& lay, const char* text, int len) {
   make_room(lay, len);
   put_text(lay, text, len);
+}
+
+// Token text that is read in pieces: the bytes before its first tab or
+// newline go in as plain text, with a single copy; what a tab or newline
+// begins goes the measured way. A piece that only ends in its newline, as
+// the lines of a comment do, prints the line at once.
+void emit_padded_text(layout& lay, const char* text, int len) {
+  make_room(lay, len);
+  const int plain = copy_up_to_tab_or_newline(lay.line_buf + lay.line_len, text, len);
+  lay.line_len += plain;
+  lay.line_col += plain;
+  if (plain == len) return;
+  if (plain == len - 1 && text[plain] == '\n') {
+    put_newline(lay);
+    return;
+  }
+  put_text(lay, text + plain, len - plain);
 }
 
 void emit_plain_text(layout& lay, const char* text, int len) {

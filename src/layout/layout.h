@@ -40,6 +40,10 @@ constexpr int LINE_CAPACITY = 4096;
 // its end.
 constexpr int COPY_SLACK = 16;
 constexpr int TOKEN_COPY = 32;
+// Token text that may hold tabs and newlines comes in a first piece of
+// this many bytes (emit_padded_text), and the line has room for it.
+constexpr int TEXT_PIECE = 64;
+constexpr int LINE_SLACK = TEXT_PIECE > TOKEN_COPY ? TEXT_PIECE : TOKEN_COPY;
 
 // What the layout needs of the settings.
 struct layout_options {
@@ -90,7 +94,7 @@ struct layout {
   layout_options options;
   output_buffer out;
 
-  char line_buf[LINE_CAPACITY + TOKEN_COPY];
+  char line_buf[LINE_CAPACITY + LINE_SLACK];
   int line_len = 0;
   // Display width of the open line. It saturates where it can grow
   // without bound: at a tab, and when the line is written out as it grows.
@@ -123,8 +127,13 @@ struct layout {
 // token text that holds no tab and no newline.
 void emit_separator(layout& lay, int16_t code);
 void emit_text(layout& lay, const char* text, int len);
-// emit_plain_text may read up to 15 bytes behind the end of text, and 16
-// at least, as the scanner's input window allows for its tokens.
+// Two more for text with bytes behind it that may be read, as the
+// scanner's input window has behind its tokens. emit_padded_text takes any
+// text, as emit_text does, and may read up to TEXT_PIECE bytes from its
+// start, or up to 15 behind its end when it is longer. emit_plain_text
+// takes text that holds no tab and no newline, and may read up to 15 bytes
+// behind its end, and 16 at least.
+void emit_padded_text(layout& lay, const char* text, int len);
 void emit_plain_text(layout& lay, const char* text, int len);
 
 // The open line's counts as a value, for a run of plain tokens: held in

@@ -88,6 +88,46 @@ TEST(Filler, NewlineInTextPrintsTheLine) {
             "{ " + std::string(30, 'c') + "||d }|");
 }
 
+// Text with readable bytes behind it is read in pieces: laid out, it must
+// give what the same text gives through emit_text, whatever the length and
+// wherever its tabs and newlines stand. The bytes behind the text are
+// mostly tabs and newlines, which a piece that counted them would show.
+TEST(Filler, PaddedTextLaysOutAsAnyText) {
+  auto lay_out_with = [](const std::string& text, int right_limit, bool padded) {
+    std::string padded_text = text + "z" + std::string(pakto::TEXT_PIECE + 16, '\t');
+    for (std::size_t i = text.size() + 2; i < padded_text.size(); i += 3) padded_text[i] = '\n';
+    pakto_test::captured_layout run(right_limit);
+    pakto::layout& lay = run.lay();
+    pakto::emit_text(lay, "x", 1);
+    pakto::emit_separator(lay, pakto::SP_NORMAL);
+    if (padded)
+      pakto::emit_padded_text(lay, padded_text.data(), static_cast<int>(text.size()));
+    else
+      pakto::emit_text(lay, text.data(), static_cast<int>(text.size()));
+    pakto::emit_separator(lay, pakto::SP_REQUIRED);
+    pakto::emit_text(lay, "y", 1);
+    pakto::end_line(lay);
+    return run.take();
+  };
+  const int lengths[] = {0, 1, 15, 16, 17, 40, 63, 64, 65, 66, 79, 80, 81, 130};
+  for (int len : lengths) {
+    const int places[] = {-1, 0, 1, 15, 16, 17, 63, 64, 65, 80, len - 1};
+    for (int at : places) {
+      if (at >= len) continue;
+      for (char special : {'\t', '\n'}) {
+        std::string text(static_cast<std::size_t>(len), 'c');
+        if (at >= 0) text[static_cast<std::size_t>(at)] = special;
+        if (at >= 0 && at + 7 < len) text[static_cast<std::size_t>(at + 7)] = '\t';
+        for (int limit : {20, 200}) {
+          SCOPED_TRACE("length " + std::to_string(len) + ", at " + std::to_string(at) +
+                       ", limit " + std::to_string(limit));
+          EXPECT_EQ(lay_out_with(text, limit, true), lay_out_with(text, limit, false));
+        }
+      }
+    }
+  }
+}
+
 TEST(Filler, BlankLinesAndDroppedSeparators) {
   pakto_test::captured_layout run(78);
   pakto::layout& lay = run.lay();
