@@ -85,7 +85,8 @@ void mark_block(window_marks& marks, int k, const uint64_t* sets, const uint64_t
 }
 
 // Blocks are sorted this many at a time, and one more, whose sets the last
-// of them looks into.
+// of them looks into; those sets are the first of the next chunk's, kept
+// rather than sorted again.
 constexpr int CHUNK_BLOCKS = 32;
 
 template <bool blank_lines>
@@ -93,11 +94,13 @@ void mark_blocks(window_marks& marks, const unsigned char* from, int blocks, boo
                  set_kernel kernel) {
   byte_sets sets[CHUNK_BLOCKS + 1];
   carries carry;
+  kernel(from, 1, modula, sets);
   for (int done = 0; done < blocks; done += CHUNK_BLOCKS) {
     const int n = blocks - done < CHUNK_BLOCKS ? blocks - done : CHUNK_BLOCKS;
-    kernel(from + 64 * done, n + 1, modula, sets);
+    kernel(from + 64 * (done + 1), n, modula, sets + 1);
     for (int b = 0; b < n; ++b)
       mark_block<blank_lines>(marks, done + b, sets[b].of, sets[b + 1].of, carry);
+    sets[0] = sets[n];
   }
 }
 
