@@ -31,16 +31,18 @@ struct ones_by_shifts {
   }
 };
 
+// The newlines in [from, to), from < to: the first and the last word of
+// the range masked, the words between whole.
 template <typename ones>
 __attribute__((always_inline)) inline std::size_t count_newlines(const window_marks& marks,
                                                                  std::size_t from, std::size_t to) {
-  std::size_t count = 0;
-  for (std::size_t word = from / 64; word * 64 < to; ++word) {
-    uint64_t lines = marks.newlines[word];
-    if (word == from / 64) lines &= ~uint64_t{0} << (from % 64);
-    if (word == to / 64) lines &= (uint64_t{1} << (to % 64)) - 1;
-    count += ones::in(lines);
-  }
+  const std::size_t first = from / 64;
+  const std::size_t last = (to - 1) / 64;
+  const uint64_t from_on = ~uint64_t{0} << (from % 64);
+  const uint64_t up_to = ~uint64_t{0} >> (63 - (to - 1) % 64);
+  if (first == last) return ones::in(marks.newlines[first] & from_on & up_to);
+  std::size_t count = ones::in(marks.newlines[first] & from_on) + ones::in(marks.newlines[last] & up_to);
+  for (std::size_t word = first + 1; word < last; ++word) count += ones::in(marks.newlines[word]);
   return count;
 }
 
