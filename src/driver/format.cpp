@@ -46,12 +46,16 @@ inline void place_separator(formatter& f, int entry, token_lookbehind prev, cons
 bool is_plain_text(token_kind kind) { return !in_kinds(kinds_with(TRAIT_TAB_OR_NEWLINE), kind); }
 
 // Hands a token of any kind to the layout: what goes before it, then its
-// text. Returns what the policy remembers of it.
+// text, which stands in the scanner's window or is held elsewhere. Returns
+// what the policy remembers of it.
 token_lookbehind put_token(formatter& f, token_lookbehind prev, token_kind kind,
-                           const char* text, int len) {
+                           const char* text, int len, bool in_window) {
   token_class cls = token_class_of(f.scan.options.modula_mode, kind, text, len);
   place_separator(f, f.policy.entry(prev, cls), prev, text, len);
-  emit_text(f.lay, text, len);
+  if (in_window)
+    emit_padded_text(f.lay, text, len);
+  else
+    emit_text(f.lay, text, len);
   return remember(prev, cls, len);
 }
 
@@ -65,10 +69,10 @@ __attribute__((noinline)) token_lookbehind put_comment_piece(formatter& f,
   comment_stripper& stripper = f.stripper;
   switch (stripper.take(f.scan, kind, text, len)) {
     case comment_stripper::verdict::pass:
-      return put_token(f, prev, kind, text, len);
+      return put_token(f, prev, kind, text, len, true);
     case comment_stripper::verdict::release:
       stripper.release_held([&](token_kind held_kind, const char* held_text, int held_len) {
-        prev = put_token(f, prev, held_kind, held_text, held_len);
+        prev = put_token(f, prev, held_kind, held_text, held_len, false);
       });
       return prev;
     case comment_stripper::verdict::drop:

@@ -4,10 +4,7 @@
 #include <cstring>
 
 #include "layout/layout.h"
-
-#if defined(__SSE2__) && !defined(PAKTO_PORTABLE)
-#include <emmintrin.h>
-#endif
+#include "layout/simd.h"
 
 namespace pakto {
 
@@ -52,7 +49,7 @@ inline void copy_run(char* to, const char* from, int len) {
 // are copied and tested whatever the length, without a branch on it: the
 // lengths of comments follow no pattern a processor could predict. Both
 // ends have room for TEXT_PIECE bytes more.
-#if defined(__SSE2__) && !defined(PAKTO_PORTABLE)
+#if PAKTO_LAYOUT_SSE2
 inline unsigned copy_sixteen_finding_tab_or_newline(char* to, const char* from) {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
