@@ -33,11 +33,10 @@ struct window_marks {
   uint64_t slow[MARK_WORDS];      // a byte whose token the scanner must read
   uint64_t newlines[MARK_WORDS];  // for the line count
   byte_ptr base = nullptr;
-  // A walk (plain_tokens.h) takes tokens that begin in the starts of words
-  // up to last_word, and of that word those in last_mask: the part of the
-  // window that holds every byte of its tokens.
-  std::size_t last_word = 0;
-  uint64_t last_mask = 0;
+  // A walk (plain_tokens.h) takes tokens that begin before this offset
+  // from the base: the part of the window that holds every byte of its
+  // tokens.
+  std::size_t walk_limit = 0;
   // The input window's fill the marks were made on: once it moves or
   // grows, they are stale.
   uint32_t fill = 0;

@@ -86,11 +86,7 @@ bool begin_plain_walk(scanner& s, plain_walk& walk) {
   // next byte but white space begins a token of the marks.
   const std::size_t first = first_not_white(marks, from, limit, limit);
   if (first >= limit || !((marks.starts[first / 64] >> (first % 64)) & 1u)) return false;
-  marks.last_word = limit / 64;
-  marks.last_mask = (uint64_t{1} << (limit % 64)) - 1;
-  walk.word = first / 64;
-  walk.pending = marks.starts[walk.word] & (~uint64_t{0} << (first % 64)) &
-                 (walk.word == marks.last_word ? marks.last_mask : ~uint64_t{0});
+  marks.walk_limit = limit;
   walk.began = from;
   walk.taken_to = from;
   return true;

@@ -22,10 +22,8 @@ constexpr int PLAIN_TOKEN_MAX = 32;
 // the limit of the walk, stay in the scanner: the loop that walks has
 // few registers to spare.
 struct plain_walk {
-  std::size_t word = 0;      // the word of marks being walked
-  uint64_t pending = 0;      // its starts not yet taken
   std::size_t began = 0;     // the offset the walk began at
-  std::size_t taken_to = 0;  // behind the last token taken
+  std::size_t taken_to = 0;  // behind the last token taken: the next is the next start
 };
 
 // The first three bytes of a word, folded to lower case, as one number in
@@ -86,12 +84,18 @@ inline uint64_t bits_from(const uint64_t* words, std::size_t at) {
 // true and the token, or false when the walk must stop before it.
 __attribute__((always_inline)) inline bool next_plain_token(const window_marks& marks,
                                                             plain_walk& walk, plain_token& token) {
-  while (walk.pending == 0) {
-    if (++walk.word > marks.last_word) return false;
-    walk.pending = marks.starts[walk.word] &
-                   (walk.word == marks.last_word ? marks.last_mask : ~uint64_t{0});
+  // The next start behind the last token: the white space between two
+  // tokens is seldom longer than the 57 bits one read gives, and a longer
+  // run is stepped over. No branch waits on where a word of marks ends.
+  std::size_t from = walk.taken_to;
+  uint64_t ahead = plain_detail::bits_from(marks.starts, from);
+  while (__builtin_expect(ahead == 0, 0)) {
+    from += 56;
+    if (from >= marks.walk_limit) return false;
+    ahead = plain_detail::bits_from(marks.starts, from);
   }
-  const std::size_t at = walk.word * 64 + static_cast<std::size_t>(__builtin_ctzll(walk.pending));
+  const std::size_t at = from + static_cast<std::size_t>(__builtin_ctzll(ahead));
+  if (__builtin_expect(at >= marks.walk_limit, 0)) return false;
   // The token runs to the next bound behind its start (a bound placed 40
   // bytes on stands for those further away); it is slow when a slow byte
   // lies in it, or when it is longer than PLAIN_TOKEN_MAX, which the bit at
@@ -100,7 +104,6 @@ __attribute__((always_inline)) inline bool next_plain_token(const window_marks& 
   const unsigned len = static_cast<unsigned>(__builtin_ctzll(bounds >> 1)) + 1;
   const uint64_t slow = plain_detail::bits_from(marks.slow, at) | uint64_t{1} << PLAIN_TOKEN_MAX;
   if (__builtin_expect((slow & ((uint64_t{1} << len) - 1)) != 0, 0)) return false;
-  walk.pending &= walk.pending - 1;
   token.text = reinterpret_cast<const char*>(marks.base + at);
   token.len = static_cast<int>(len);
   uint32_t first_four;

@@ -139,10 +139,18 @@ std::string token_soup(unsigned seed, std::size_t bytes) {
       "\xC3\xA9", "\t", " ", "  ", "\n", "\n\n", "\n \n", "end.", "asm mov ax end;",
       "aVeryLongIdentifierOfMoreThanThirtyTwoLetters"};
   std::mt19937 random(seed);
+  // Now and then white space longer than the walk looks ahead in one read,
+  // of every length about it.
+  auto long_white = [&random] {
+    std::string white(50 + random() % 90, ' ');
+    white[random() % white.size()] = '\t';
+    return white;
+  };
   std::string soup = "program";
   while (soup.size() < bytes) {
     soup += pieces[random() % (sizeof pieces / sizeof pieces[0])];
     if (random() % 3 == 0) soup += ' ';
+    if (random() % 50 == 0) soup += random() % 2 ? long_white() : long_white() + "\n" + long_white();
   }
   return soup;
 }
@@ -156,6 +164,21 @@ TEST(PlainTokens, SameAsTheScannerOnTokenSoups) {
     expect_same_tokens(token_soup(seed, 150000), "soup " + std::to_string(seed));
 }
 
+// A walk takes no token of the part of the window whose bytes may go on in
+// the next read: a word that runs across the end of a read is one token.
+TEST(PlainTokens, AWordAcrossTheEndOfAReadIsOneToken) {
+  const std::size_t read_end = pakto::READ_SIZE;
+  for (std::size_t before = 1; before <= 12; before += 3) {
+    std::string source = "program p;begin ";
+    while (source.size() < read_end - before) source += "x;";
+    source.resize(read_end - before);
+    source += " abcdefghijklmnop;";
+    while (source.size() < 2 * read_end) source += "y;";
+    source += " end.";
+    expect_same_tokens(source, "a word " + std::to_string(before) + " bytes before a read's end");
+  }
+}
+
 // Which tokens the marks take, and which they leave to the scanner (in
 // brackets). The first token of a stream is always the scanner's.
 TEST(PlainTokens, TakesTheCommonTokensAndLeavesTheRest) {
@@ -164,8 +187,12 @@ TEST(PlainTokens, TakesTheCommonTokensAndLeavesTheRest) {
     const char* taken;
     scan_mode mode;
   };
+  const std::string wide = std::string(60, ' ');
+  const std::string wider = std::string(70, ' ') + "\t\n" + std::string(130, ' ');
+  const std::string spaced = "s a" + wide + "b" + wider + "c" + wide;
   const plain_case cases[] = {
       {"s a:=b+1;", "[s] a := b + 1 ;", pakto_test::PASCAL},
+      {spaced.c_str(), "[s] a b c", pakto_test::PASCAL},
       {"s 1..5 a[1]", "[s] 1 .. 5 a [ 1 ]", pakto_test::PASCAL},
       {"s 1.5 x", "[s] [1.5] x", pakto_test::PASCAL},
       {"s 12abc", "[s] [12] [abc]", pakto_test::PASCAL},
