@@ -62,7 +62,8 @@ inline int copy_up_to_tab_or_newline(char* to, const char* from, int len) {
   uint64_t found = 0;
   for (int done = 0; done < TEXT_PIECE; done += 16)
     found |= uint64_t{copy_sixteen_finding_tab_or_newline(to + done, from + done)} << done;
-  const int first = found != 0 ? __builtin_ctzll(found) : TEXT_PIECE;
+  // TEXT_PIECE when none is found, without a branch on it.
+  const int first = __builtin_ctzll(found | uint64_t{1} << 63) + (found == 0);
   if (__builtin_expect(len <= TEXT_PIECE, 1) || first < TEXT_PIECE) return std::min(first, len);
   for (int done = TEXT_PIECE;; done += 16) {
     const unsigned more = copy_sixteen_finding_tab_or_newline(to + done, from + done);

@@ -31,7 +31,7 @@ struct window_marks {
   uint64_t starts[MARK_WORDS];    // the first byte of a token
   uint64_t bounds[MARK_WORDS];    // starts and white space: a token runs to the next
   uint64_t slow[MARK_WORDS];      // a byte whose token the scanner must read
-  uint64_t newlines[MARK_WORDS];  // for the line count
+  uint64_t newlines[MARK_WORDS] = {};  // for the line count; read a word behind the marked ones
   byte_ptr base = nullptr;
   // A walk (plain_tokens.h) takes tokens that begin before this offset
   // from the base: the part of the window that holds every byte of its

@@ -31,18 +31,26 @@ struct ones_by_shifts {
   }
 };
 
-// The newlines in [from, to), from < to: the first and the last word of
-// the range masked, the words between whole.
+// All ones when `yes`, else none.
+inline uint64_t all_if(bool yes) { return uint64_t{0} - yes; }
+
+// The newlines in [from, to), from < to: those of the first word from
+// `from` on and of the last up to `to`, and the words between whole. When
+// the two words are one, the bits before `from` and those from `to` on are
+// apart, so that the word itself, counted twice, is taken off once. Most
+// walks span two words or three: no branch waits on how long one was.
 template <typename ones>
 __attribute__((always_inline)) inline std::size_t count_newlines(const window_marks& marks,
                                                                  std::size_t from, std::size_t to) {
   const std::size_t first = from / 64;
   const std::size_t last = (to - 1) / 64;
+  const uint64_t* const lines = marks.newlines;
   const uint64_t from_on = ~uint64_t{0} << (from % 64);
   const uint64_t up_to = ~uint64_t{0} >> (63 - (to - 1) % 64);
-  if (first == last) return ones::in(marks.newlines[first] & from_on & up_to);
-  std::size_t count = ones::in(marks.newlines[first] & from_on) + ones::in(marks.newlines[last] & up_to);
-  for (std::size_t word = first + 1; word < last; ++word) count += ones::in(marks.newlines[word]);
+  std::size_t count = ones::in(lines[first] & from_on) + ones::in(lines[last] & up_to) +
+                      ones::in(lines[first + 1] & all_if(first + 1 < last)) -
+                      ones::in(lines[first] & all_if(first == last));
+  for (std::size_t word = first + 2; word < last; ++word) count += ones::in(lines[word]);
   return count;
 }
 
