@@ -276,12 +276,12 @@ void output_broken_line(layout& lay, int n, int count, int width) {
 }
 
 // Moves the `rest` bytes from `from` on to the start of the line. The rest
-// is usually one short token, moved in a fixed number of bytes: the line
-// has room for that many behind its end, and the bytes are all read before
-// any is written.
+// is nearly always one token, moved in a fixed number of bytes that a
+// plain token never passes: the line has room for that many behind its
+// end, and the bytes are all read before any is written.
 void move_rest_to_front(layout& lay, int from, int rest) {
-  if (rest <= COPY_SLACK)
-    std::memmove(lay.line_buf, lay.line_buf + from, COPY_SLACK);
+  if (__builtin_expect(rest <= LINE_SLACK, 1))
+    std::memmove(lay.line_buf, lay.line_buf + from, LINE_SLACK);
   else
     std::memmove(lay.line_buf, lay.line_buf + from, static_cast<std::size_t>(rest));
 }
