@@ -73,10 +73,13 @@ bool begin_plain_walk(scanner& s, plain_walk& walk);
 void end_plain_walk(scanner& s, const plain_walk& walk);
 
 namespace plain_detail {
+// The bits of the marks from `at` on, as many as one read of eight bytes
+// gives: BITS_FROM or more, the rest zero.
+constexpr std::size_t BITS_FROM = 57;
 inline uint64_t bits_from(const uint64_t* words, std::size_t at) {
   uint64_t bits;
   std::memcpy(&bits, reinterpret_cast<const unsigned char*>(words) + (at >> 3), 8);
-  return bits >> (at & 7);  // 57 bits or more from `at` on
+  return bits >> (at & 7);
 }
 }  // namespace plain_detail
 
@@ -85,12 +88,12 @@ inline uint64_t bits_from(const uint64_t* words, std::size_t at) {
 __attribute__((always_inline)) inline bool next_plain_token(const window_marks& marks,
                                                             plain_walk& walk, plain_token& token) {
   // The next start behind the last token: the white space between two
-  // tokens is seldom longer than the 57 bits one read gives, and a longer
+  // tokens is seldom longer than the bits one read gives, and a longer
   // run is stepped over. No branch waits on where a word of marks ends.
   std::size_t from = walk.taken_to;
   uint64_t ahead = plain_detail::bits_from(marks.starts, from);
   while (__builtin_expect(ahead == 0, 0)) {
-    from += 56;
+    from += plain_detail::BITS_FROM;
     if (from >= marks.walk_limit) return false;
     ahead = plain_detail::bits_from(marks.starts, from);
   }
