@@ -2,7 +2,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,151 +14,179 @@ namespace pakto {
 
 namespace {
 
-std::string folder_of(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+constexpr char TEMP_PREFIX[] = ".pakto-";
+constexpr char TEMP_SUFFIX[] = ".tmp";
+
+std::string next_temp_name(temp_namer& names) {
+  return TEMP_PREFIX + names.tag + "-" + std::to_string(names.count++) + TEMP_SUFFIX;
 }
 
-bool is_folder(const std::string& path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
+// The errno of a failed call, as the result of a step: never 0.
+int failure() { return errno != 0 ? errno : EIO; }
 
-std::string next_temp_name(temp_namer& names, const std::string& folder) {
-  return folder + "/.pakto-" + names.tag + "-" + std::to_string(names.count++) + ".tmp";
-}
+// Locks the temporary file for as long as it is open: the mark that its
+// writer lives.
+void mark_as_live(int fd) { ::flock(fd, LOCK_EX | LOCK_NB); }
 
 // A new named temporary file in `folder`; a name that is taken (left by an
 // earlier run, say) makes it try the next.
-int create_named_temp(temp_namer& names, const std::string& folder, mode_t mode,
-                      std::string& temp_path) {
+int create_named_temp(temp_namer& names, int folder, mode_t mode, std::string& temp_name) {
   for (int tries = 0; tries < 100; ++tries) {
-    temp_path = next_temp_name(names, folder);
-    int fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    temp_name = next_temp_name(names);
+    int fd = ::openat(folder, temp_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      mark_as_live(fd);
+      return fd;
+    }
+    if (errno != EEXIST) break;
   }
+  temp_name.clear();
   return -1;
 }
 
 // Creates a new temporary file in `folder`: a file of no name where the
 // file system has them (it takes a name only once it is complete, and no
 // other writer in the folder waits for it meanwhile), else a named one.
-int create_temp(temp_namer& names, const std::string& folder, mode_t mode,
-                std::string& temp_path) {
-  temp_path.clear();
+int create_temp(temp_namer& names, int folder, mode_t mode, std::string& temp_name) {
+  temp_name.clear();
 #ifdef O_TMPFILE
   if (names.unnamed) {
-    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
-    if (fd >= 0 || errno == ENOENT || errno == ENOTDIR || errno == EACCES) return fd;
+    int fd = ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    if (fd >= 0 || errno == ENOENT || errno == ENOTDIR || errno == EACCES || errno == EMFILE ||
+        errno == ENFILE || errno == ENOSPC || errno == EDQUOT || errno == EROFS)
+      return fd;
   }
 #endif
-  return create_named_temp(names, folder, mode, temp_path);
+  return create_named_temp(names, folder, mode, temp_name);
 }
 
-// Gives the file of no name open on fd the name `path`, which is free: by
-// the descriptor itself where the process may (it takes the capability to
-// search any folder), else by its name under /proc.
-int link_unnamed(int fd, const std::string& path) {
+// Gives the file of no name open on fd the name `name` in `folder`, which
+// is free: by the descriptor itself where the process may (it takes the
+// capability to search any folder), else by its name under /proc.
+int link_unnamed(int fd, int folder, const char* name) {
 #ifdef AT_EMPTY_PATH
-  if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  if (::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0) return 0;
   if (errno != EPERM && errno != ENOENT && errno != EINVAL) return -1;
 #endif
   char self[64];
   std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-  return ::linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+  return ::linkat(AT_FDCWD, self, folder, name, AT_SYMLINK_FOLLOW);
 }
 
-// Puts the file of no name in place of the file at `path`: under a
-// temporary name first, then renamed over it.
-bool replace_with_unnamed(atomic_output& out, temp_namer& names, const std::string& path) {
-  const std::string folder = folder_of(path);
+// Gives the file of no name a temporary name in the folder, locked as a
+// named one is. 0 or the errno.
+int name_unnamed(atomic_output& out, temp_namer& names, int folder) {
+  mark_as_live(out.fd);
   for (int tries = 0; tries < 100; ++tries) {
-    out.temp_path = next_temp_name(names, folder);
-    if (link_unnamed(out.fd, out.temp_path) == 0) return ::rename(out.temp_path.c_str(), path.c_str()) == 0;
+    out.temp_name = next_temp_name(names);
+    if (link_unnamed(out.fd, folder, out.temp_name.c_str()) == 0) return 0;
     if (errno != EEXIST) break;
   }
-  out.temp_path.clear();
-  return false;
+  out.temp_name.clear();
+  return failure();
 }
 
 // Where a file of no name cannot be given one (no /proc, say), its bytes
-// are copied to a named temporary file, renamed into place; the writer
-// makes named ones from then on.
-bool copy_unnamed(atomic_output& out, temp_namer& names, const std::string& path) {
+// are copied to a named temporary file; the writer makes named ones from
+// then on. The copy takes the place of the file of no name. 0 or the errno.
+int copy_unnamed(atomic_output& out, temp_namer& names, int folder) {
   names.unnamed = false;
   struct stat info;
-  if (::fstat(out.fd, &info) != 0) return false;
-  int to = create_named_temp(names, folder_of(path), info.st_mode & 07777, out.temp_path);
-  if (to < 0) {
-    out.temp_path.clear();
-    return false;
-  }
+  if (::fstat(out.fd, &info) != 0) return failure();
+  std::string temp_name;
+  int to = create_named_temp(names, folder, info.st_mode & 07777, temp_name);
+  if (to < 0) return failure();
   char block[65536];
-  bool copied = ::fchmod(to, info.st_mode & 07777) == 0;
-  for (off_t at = 0; copied;) {
+  int error = ::fchmod(to, info.st_mode & 07777) == 0 ? 0 : failure();
+  for (off_t at = 0; error == 0;) {
     ssize_t got = ::pread(out.fd, block, sizeof block, at);
     if (got == 0) break;
-    copied = got > 0 && ::write(to, block, static_cast<std::size_t>(got)) == got;
+    if (got < 0 || ::write(to, block, static_cast<std::size_t>(got)) != got) error = failure();
     at += got;
   }
-  copied = ::close(to) == 0 && copied;
-  return copied && ::rename(out.temp_path.c_str(), path.c_str()) == 0;
+  ::close(out.fd);
+  out.fd = to;
+  out.temp_name = temp_name;
+  return error;
+}
+
+// Closes the temporary file: a close may be the first to report that
+// the writes did not reach the file. 0 or the errno.
+int close_temp(atomic_output& out) {
+  int closed = ::close(out.fd);
+  out.fd = -1;
+  return closed == 0 ? 0 : failure();
+}
+
+// A process's number from the temporary name it made: ".pakto-PID-...".
+long process_of(const char* name) {
+  std::size_t prefix = sizeof TEMP_PREFIX - 1;
+  std::size_t length = std::strlen(name);
+  if (std::strncmp(name, TEMP_PREFIX, prefix) != 0 || length < prefix + sizeof TEMP_SUFFIX ||
+      std::strcmp(name + length - (sizeof TEMP_SUFFIX - 1), TEMP_SUFFIX) != 0)
+    return 0;
+  char* end = nullptr;
+  long process = std::strtol(name + prefix, &end, 10);
+  return end != name + prefix && *end == '-' && process > 0 ? process : 0;
 }
 
 }  // namespace
 
-bool make_folders(const std::string& path) {
-  if (path.empty() || ::mkdir(path.c_str(), 0777) == 0) return true;
-  if (errno == EEXIST) return is_folder(path);
-  if (errno != ENOENT) return false;
-  // The folder above is missing too: it is made first.
-  std::size_t slash = path.find_last_not_of('/');
-  slash = slash == std::string::npos ? slash : path.rfind('/', slash);
-  if (slash == std::string::npos || slash == 0 || !make_folders(path.substr(0, slash)))
-    return false;
-  return ::mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && is_folder(path));
-}
-
-bool begin_atomic_output(atomic_output& out, temp_namer& names, const std::string& path,
-                         mode_t mode, mode_t mask) {
+int begin_atomic_output(atomic_output& out, temp_namer& names, int folder, mode_t mode,
+                        mode_t mask) {
   mode &= 0777;
-  const std::string folder = folder_of(path);
-  out.fd = create_temp(names, folder, mode, out.temp_path);
-  if (out.fd < 0 && errno == ENOENT && make_folders(folder))
-    out.fd = create_temp(names, folder, mode, out.temp_path);
-  if (out.fd < 0) return false;
+  out.fd = create_temp(names, folder, mode, out.temp_name);
+  if (out.fd < 0) return failure();
   if ((mode & mask) != 0 && ::fchmod(out.fd, mode) != 0) {
-    discard_atomic_output(out);
-    return false;
+    int error = failure();
+    discard_atomic_output(out, folder);
+    return error;
   }
-  return true;
+  return 0;
 }
 
-bool commit_atomic_output(atomic_output& out, temp_namer& names, const std::string& path) {
-  bool placed;
-  if (!out.temp_path.empty()) {
-    placed = ::rename(out.temp_path.c_str(), path.c_str()) == 0;
-  } else if (link_unnamed(out.fd, path) == 0) {
-    placed = true;
-  } else {
-    placed = errno == EEXIST ? replace_with_unnamed(out, names, path)
-                             : copy_unnamed(out, names, path);
+int commit_atomic_output(atomic_output& out, temp_namer& names, int folder,
+                         const std::string& name) {
+  int error = 0;
+  if (out.temp_name.empty()) {
+    // A file of no name where no file has the name yet takes it at once:
+    // there is no older file to keep.
+    if (link_unnamed(out.fd, folder, name.c_str()) == 0) {
+      error = close_temp(out);
+      if (error != 0) ::unlinkat(folder, name.c_str(), 0);  // what it holds may be short
+      return error;
+    }
+    error = errno == EEXIST ? name_unnamed(out, names, folder) : copy_unnamed(out, names, folder);
   }
-  if (!out.temp_path.empty() && !placed) ::unlink(out.temp_path.c_str());
-  int closed = ::close(out.fd);
-  out.fd = -1;
-  if (placed && closed != 0) {
-    ::unlink(path.c_str());  // what it holds may not have reached the file
-    placed = false;
-  }
-  return placed;
+  if (error == 0) error = close_temp(out);
+  if (error == 0 && ::renameat(folder, out.temp_name.c_str(), folder, name.c_str()) != 0)
+    error = failure();
+  if (error != 0) discard_atomic_output(out, folder);
+  out.temp_name.clear();
+  return error;
 }
 
-void discard_atomic_output(atomic_output& out) {
+void discard_atomic_output(atomic_output& out, int folder) {
   if (out.fd >= 0) ::close(out.fd);
   out.fd = -1;
-  if (!out.temp_path.empty()) ::unlink(out.temp_path.c_str());
+  if (!out.temp_name.empty()) ::unlinkat(folder, out.temp_name.c_str(), 0);
+  out.temp_name.clear();
+}
+
+bool is_abandoned_temp(int folder, const char* name) {
+  long process = process_of(name);
+  if (process == 0) return false;
+  // A process of that number that lives may be its writer, still working.
+  if (process == ::getpid() || ::kill(static_cast<pid_t>(process), 0) == 0 || errno == EPERM)
+    return false;
+  int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info;
+  // Not locked: its writer is gone (a lock goes with the process that held it).
+  bool abandoned = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                   ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd);
+  return abandoned;
 }
 
 }  // namespace pakto

@@ -3,6 +3,18 @@
 // once it is complete. Where the file system allows, the temporary file has
 // no name at all until then; else its name begins with a ".", so that a
 // walk of the folder passes it by, and it is renamed into place.
+//
+// Everything that can fail happens before the older file of that name is
+// replaced: every write, and the close that may report a write the system
+// had put off (NFS and FUSE do). So a commit that fails leaves the older
+// file as it was, and one that succeeds replaces it in one step (rename):
+// a process that dies at any point leaves the one or the other, whole. No
+// commit syncs the file to the disk: after a crash of the system itself,
+// the file system decides what is left.
+//
+// A named temporary file is locked while its writer lives, so that a later
+// run into the same folder can tell one left by a killed run (whose lock
+// went with it) and remove it.
 #pragma once
 
 #include <string>
@@ -19,27 +31,27 @@ struct temp_namer {
 };
 
 struct atomic_output {
-  int fd = -1;  // the temporary file, open for writing
-  std::string temp_path;  // its name; empty while it has none
+  int fd = -1;            // the temporary file, open for writing
+  std::string temp_name;  // its name in the folder; empty while it has none
 };
 
-// Creates the temporary file for `path` with the permission bits `mode`
-// (exactly those: the process's umask `mask` is undone where it would take
-// bits away), making the folders that lead to it. False when it cannot be
-// made.
-bool begin_atomic_output(atomic_output& out, temp_namer& names, const std::string& path,
-                         mode_t mode, mode_t mask);
+// Creates the temporary file in the folder open on `folder` with the
+// permission bits `mode` (exactly those: the process's umask `mask` is
+// undone where it would take bits away). 0, or the errno of what failed.
+int begin_atomic_output(atomic_output& out, temp_namer& names, int folder, mode_t mode,
+                        mode_t mask);
 
-// Gives the temporary file the name `path`, in place of a file of that name
-// if there is one, and closes it. False when that fails; the temporary file
-// is gone then.
-bool commit_atomic_output(atomic_output& out, temp_namer& names, const std::string& path);
+// Closes the temporary file and gives it the name `name` in `folder`, in
+// place of a file of that name if there is one. 0, or the errno of what
+// failed; the temporary file is gone then, and an older file of that name
+// is as it was.
+int commit_atomic_output(atomic_output& out, temp_namer& names, int folder,
+                         const std::string& name);
 
 // Closes and removes the temporary file.
-void discard_atomic_output(atomic_output& out);
+void discard_atomic_output(atomic_output& out, int folder);
 
-// Makes the folder `path` and those above it that are missing, as
-// "mkdir -p" does. False when one cannot be made.
-bool make_folders(const std::string& path);
+// Whether `name` in `folder` is a temporary file of a run that is gone.
+bool is_abandoned_temp(int folder, const char* name);
 
 }  // namespace pakto

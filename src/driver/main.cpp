@@ -1,5 +1,6 @@
 // The entry routine: options, then every operand in order (or standard input
 // when there is none), all formatted into the same standard output.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 
 #include "driver/format.h"
 #include "driver/options.h"
+#include "driver/quoting.h"
 #include "driver/tree_run.h"
 
 namespace {
@@ -17,6 +19,24 @@ namespace {
 using pakto::formatter;
 
 const char CANT_WRITE_OUTPUT[] = "pakto: can't write standard output\n";
+
+// A standard stream the process was started without is opened onto
+// /dev/null: else the next file opened would take its number, and what is
+// meant for standard error (or output) would be written into that file.
+void open_missing_standard_streams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
+
+void report_unreadable(const char* name) {
+  std::fprintf(stderr, "pakto: can't read %s\n", pakto::quoted_name(name).c_str());
+}
 
 // A directory opens on this platform but holds no text: it counts as a name
 // that does not open.
@@ -47,7 +67,7 @@ operand_result format_fd(formatter& f, int fd, const char* name) {
       return operand_result::unwritable;  // reported once, at the end
   }
   if (!pakto::input_failed(f.scan)) return operand_result::formatted;
-  std::fprintf(stderr, "pakto: can't read %s\n", name);
+  report_unreadable(name);
   return operand_result::unreadable;
 }
 
@@ -59,7 +79,7 @@ operand_result format_operand(formatter& f, const char* operand, bool modula) {
   int fd = open_source(name);
   if (fd < 0) fd = open_source(name + (modula ? ".mod" : ".pas"));
   if (fd < 0) {
-    std::fprintf(stderr, "pakto: can't read %s\n", operand);
+    report_unreadable(operand);
     return operand_result::unreadable;
   }
   operand_result result = format_fd(f, fd, operand);
@@ -88,6 +108,7 @@ int format_operands(formatter& f, int first, int argc, char** argv, bool modula)
 }  // namespace
 
 int main(int argc, char** argv) {
+  open_missing_standard_streams();
   pakto::settings chosen;
   pakto::command_line asked = pakto::read_options(argc, argv, chosen);
   if (!asked.format) {

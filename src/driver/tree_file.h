@@ -12,9 +12,11 @@
 
 namespace pakto {
 
-// Compacts item.input into item.output. Returns "" when the output was
-// written, else the lines of its report for standard error; a file that
-// fails leaves no output file. `mask` is the process's umask.
+// Compacts the item's input into its output. Returns "" when the output was
+// written, or when the run was asked to stop first (then nothing is
+// written), else the lines of its report for standard error; a file that
+// fails leaves no output file, and an older one as it was. Only a regular
+// file is read. `mask` is the process's umask.
 std::string compact_file(formatter& f, temp_namer& names, const tree_item& item, mode_t mask);
 
 }  // namespace pakto

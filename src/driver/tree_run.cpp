@@ -11,6 +11,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "driver/descriptor_budget.h"
+#include "driver/interruption.h"
 #include "driver/tree_file.h"
 #include "driver/tree_walk.h"
 
@@ -30,12 +32,14 @@ constexpr std::size_t WINDOW_PER_WORKER = 128;
 // The items of the run handed to workers through a window of fixed size:
 // an item waits in it until its report is written, and the reports are
 // written in the order the items came in. The window bounds what the run
-// holds at a time, however many files the tree has.
+// holds at a time, however many files the tree has: items, and the runs of
+// items of one folder, each of which holds its folders open.
 class parallel_run {
  public:
-  parallel_run(const settings& chosen, mode_t mask, int workers)
-      : chosen_(chosen), mask_(mask), max_workers_(workers),
-        window_(static_cast<std::size_t>(workers) * WINDOW_PER_WORKER) {}
+  parallel_run(const settings& chosen, mode_t mask, const descriptor_plan& plan)
+      : chosen_(chosen), mask_(mask), max_workers_(plan.workers),
+        max_runs_(static_cast<uint64_t>(plan.window_runs)),
+        window_(static_cast<std::size_t>(plan.workers) * WINDOW_PER_WORKER) {}
   parallel_run(const parallel_run&) = delete;
   parallel_run& operator=(const parallel_run&) = delete;
   ~parallel_run() { stop_workers(); }
@@ -44,13 +48,21 @@ class parallel_run {
   // window is full, and writes the reports that are due.
   void add(tree_item& item) {
     std::unique_lock<std::mutex> lock(mutex_);
+    const bool starts_run = item.is_file && (item.input_folder.get() != last_input_folder_ ||
+                                             item.output_folder.get() != last_output_folder_);
     for (;;) {
       write_due_reports(lock);
-      if (added_ - reported_ < window_.size()) break;
+      if (added_ - reported_ < window_.size() && (!starts_run || runs_ < max_runs_)) break;
       wait_for_first(lock);
+    }
+    if (starts_run) {
+      last_input_folder_ = item.input_folder.get();
+      last_output_folder_ = item.output_folder.get();
+      ++runs_;
     }
     slot& s = window_[added_ % window_.size()];
     std::swap(s.item, item);
+    s.starts_run = starts_run;
     s.done = !s.item.is_file;
     s.report = s.item.report;
     s.failed = s.item.failed;
@@ -82,6 +94,7 @@ class parallel_run {
     std::string report;
     bool failed = false;
     bool done = false;
+    bool starts_run = false;
   };
 
   void start_worker() {
@@ -120,9 +133,13 @@ class parallel_run {
   void write_due_reports(std::unique_lock<std::mutex>& lock) {
     std::string text;
     while (reported_ < added_ && window_[reported_ % window_.size()].done) {
-      const slot& s = window_[reported_ % window_.size()];
+      slot& s = window_[reported_ % window_.size()];
       text += s.report;
       failed_ = failed_ || s.failed;
+      // Its folders are let go: the descriptors are counted by the runs.
+      s.item.input_folder.reset();
+      s.item.output_folder.reset();
+      if (s.starts_run) --runs_;
       ++reported_;
     }
     if (text.empty()) return;
@@ -171,6 +188,12 @@ class parallel_run {
   const settings& chosen_;
   const mode_t mask_;
   int max_workers_;
+  const uint64_t max_runs_;
+  uint64_t runs_ = 0;  // runs that begin in the window
+  // The folders of the last item added: what a run of items shares. Only
+  // compared, never followed.
+  const void* last_input_folder_ = nullptr;
+  const void* last_output_folder_ = nullptr;
   std::vector<slot> window_;
   uint64_t added_ = 0;     // items taken in
   uint64_t claimed_ = 0;   // items before this one are taken by workers or need none
@@ -194,7 +217,7 @@ bool run_one_by_one(tree_walk& walk, const settings& chosen, mode_t mask) {
   temp_namer names{process_tag() + "-0"};
   bool failed = false;
   tree_item item;
-  while (walk.next(item)) {
+  while (interruption() == 0 && walk.next(item)) {
     std::string report = item.is_file ? compact_file(*f, names, item, mask) : item.report;
     failed = failed || (item.is_file ? !report.empty() : item.failed);
     std::fputs(report.c_str(), stderr);
@@ -224,17 +247,28 @@ int run_tree(const settings& chosen, const std::vector<std::string>& operands) {
     std::fputs("pakto: -o needs a file or folder to compact\n", stderr);
     return 1;
   }
+  catch_interruptions();
   // The permission bits of an output are the input's: what the umask would
   // take away is given back.
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  tree_walk walk(chosen.output_dir, operands, chosen.modula_mode, current_folder());
-  const int workers = chosen.workers > 0 ? chosen.workers : workers_online();
-  if (workers == 1) return run_one_by_one(walk, chosen, mask) ? 1 : 0;
-  parallel_run run(chosen, mask, workers);
-  tree_item item;
-  while (walk.next(item)) run.add(item);
-  return run.finish() ? 1 : 0;
+  const descriptor_plan plan = plan_descriptors(
+      descriptor_limit(), chosen.workers > 0 ? chosen.workers : workers_online());
+  bool failed;
+  {
+    tree_walk walk(chosen.output_dir, operands, chosen.modula_mode, current_folder(),
+                   plan.held_folders);
+    if (plan.workers == 1) {
+      failed = run_one_by_one(walk, chosen, mask);
+    } else {
+      parallel_run run(chosen, mask, plan);
+      tree_item item;
+      while (interruption() == 0 && walk.next(item)) run.add(item);
+      failed = run.finish();
+    }
+  }
+  die_of_interruption();
+  return failed ? 1 : 0;
 }
 
 }  // namespace pakto

@@ -7,48 +7,83 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "driver/quoting.h"
 #include "driver/tree_paths.h"
 
 namespace pakto {
 
 namespace {
 
-file_identity identity_of(const struct stat& info) { return {info.st_dev, info.st_ino}; }
+// The reason a file that is no regular one is not read: a FIFO or a device
+// has no end to wait for.
+const char NOT_REGULAR[] = "not a regular file";
 
-// A name that opens for reading, and what it is.
-bool opens(const std::string& path, struct stat& info) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool known = ::fstat(fd, &info) == 0;
-  ::close(fd);
-  return known;
+std::string line(const std::string& text) { return "pakto: " + text + "\n"; }
+
+std::string cant_read(const std::string& path, const std::string& why) {
+  return line("can't read " + quoted_name(path) + ": " + why);
 }
 
-// The sorted names of a folder but the hidden ones. False when the folder
-// can't be read.
-bool list_folder(const std::string& path,
-                 std::vector<std::pair<std::string, unsigned char>>& names) {
-  DIR* folder = ::opendir(path.c_str());
-  if (folder == nullptr) return false;
+// Opens an operand for reading, without waiting for a writer should it be
+// a FIFO, and tells what it is; 0 or the errno.
+int opens(const std::string& path, struct stat& info) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return errno;
+  int error = ::fstat(fd, &info) == 0 ? 0 : errno;
+  ::close(fd);
+  return error;
+}
+
+// The folder a path names its file in, as the system will read it: "." for
+// a name alone, "lnk/.." for "lnk/../f.pas".
+std::string folder_part(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string name_part(const std::string& relative) {
+  std::size_t slash = relative.rfind('/');
+  return slash == std::string::npos ? relative : relative.substr(slash + 1);
+}
+
+std::string folder_of_relative(const std::string& relative) {
+  std::size_t slash = relative.rfind('/');
+  return slash == std::string::npos ? "" : relative.substr(0, slash);
+}
+
+// The sorted names of the folder open on fd, but the hidden ones; 0 or the
+// errno of the failed listing.
+int list_names(int fd, std::vector<std::pair<std::string, unsigned char>>& names) {
+  int listing = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);  // a folder that can be read, searched or not
+  if (listing < 0) return errno;
+  DIR* folder = ::fdopendir(listing);
+  if (folder == nullptr) {
+    int error = errno;
+    ::close(listing);
+    return error;
+  }
+  int error = 0;
   for (;;) {
     errno = 0;
     struct dirent* entry = ::readdir(folder);
-    if (entry == nullptr) break;
+    if (entry == nullptr) {
+      error = errno;
+      break;
+    }
     if (entry->d_name[0] != '.') names.emplace_back(entry->d_name, entry->d_type);
   }
-  bool complete = errno == 0;
   ::closedir(folder);
   std::sort(names.begin(), names.end());  // std::string compares unsigned bytes
-  return complete;
+  return error;
 }
-
-std::string line(const std::string& text) { return "pakto: " + text + "\n"; }
 
 }  // namespace
 
 tree_walk::tree_walk(const std::string& output_dir, const std::vector<std::string>& operands,
-                     bool modula, const std::string& cwd)
-    : output_dir_(output_dir), output_absolute_(absolute_path(cwd, output_dir)), modula_(modula) {
+                     bool modula, const std::string& cwd, int held_folders)
+    : output_dir_(output_dir), modula_(modula), held_folders_(held_folders < 1 ? 1 : held_folders),
+      outputs_(output_dir) {
   struct stat input_info;
   file_identity input_id;
   const bool has_input = ::fstat(STDIN_FILENO, &input_info) == 0;
@@ -59,7 +94,7 @@ tree_walk::tree_walk(const std::string& output_dir, const std::vector<std::strin
     classify(op, has_input ? &input_id : nullptr);
     if (op.kind == operand_kind::folder || op.kind == operand_kind::file)
       op.absolute = absolute_path(cwd, op.path);
-    operands_.push_back(op);
+    operands_.push_back(std::move(op));
   }
   find_root_and_overlaps();
 }
@@ -69,29 +104,46 @@ void tree_walk::classify(operand& op, const file_identity* standard_input) {
     op.kind = operand_kind::standard_input;
     return;
   }
-  struct stat info;
+  op.kind = operand_kind::unreadable;
   op.path = op.typed;
-  bool found = ::stat(op.path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-  if (!found) {
-    found = opens(op.path, info) && !S_ISDIR(info.st_mode);
-    if (!found) {
+  int fd = open_folder_at(AT_FDCWD, op.path.c_str(), true);
+  struct stat info;
+  if (fd >= 0) {
+    if (::fstat(fd, &info) != 0) {
+      op.error = errno;
+      ::close(fd);
+      return;
+    }
+    op.kind = operand_kind::folder;
+    op.folder = std::make_shared<const open_folder>(fd);
+    op.id = identity_of(info);
+    return;
+  }
+  int error = errno;
+  if (error == ENOTDIR || error == ENOENT) {
+    error = opens(op.path, info);
+    if (error == ENOENT || (error == 0 && S_ISDIR(info.st_mode))) {
       op.path = op.typed + (modula_ ? ".mod" : ".pas");
-      found = opens(op.path, info) && !S_ISDIR(info.st_mode);
+      int retried = opens(op.path, info);
+      if (retried == 0 && S_ISDIR(info.st_mode)) retried = EISDIR;
+      if (retried == 0 || error == ENOENT) error = retried;
+      if (retried != 0) op.path = op.typed;
     }
   }
-  if (!found) {
-    op.kind = operand_kind::unreadable;
+  if (error != 0) {
+    op.error = error;
     return;
   }
   op.id = identity_of(info);
   op.links = info.st_nlink;
-  op.mode = info.st_mode;
-  if (S_ISDIR(info.st_mode)) {
-    op.kind = operand_kind::folder;
-  } else if (standard_input != nullptr && *standard_input == op.id) {
+  struct stat link_info;
+  op.through_link = ::lstat(op.path.c_str(), &link_info) == 0 && S_ISLNK(link_info.st_mode);
+  if (standard_input != nullptr && *standard_input == op.id) {
     op.kind = operand_kind::standard_input;
-  } else {
+  } else if (S_ISREG(info.st_mode)) {
     op.kind = operand_kind::file;
+  } else {
+    op.error = -1;  // not a regular file
   }
 }
 
@@ -108,19 +160,33 @@ void tree_walk::find_root_and_overlaps() {
         continue;
       }
       folders.push_back(op.id);
+      outputs_.guard(op.id);
     } else if (op.kind == operand_kind::file) {
       seen_.emplace(op.id, false);
+      struct stat info;
+      if (::stat(folder_part(op.path).c_str(), &info) == 0)
+        operand_file_folders_.insert(identity_of(info));
     } else {
       continue;
     }
     std::string holder = op.kind == operand_kind::folder ? op.absolute : parent_folder(op.absolute);
     root = root.empty() ? holder : common_folder(root, holder);
-    if (op.kind == operand_kind::folder && lies_under(output_absolute_, op.absolute))
-      walked_in_output_.push_back(relative_path(output_absolute_, op.absolute));
   }
-  for (auto& op : operands_) {
-    if (op.kind == operand_kind::folder || op.kind == operand_kind::file)
-      op.relative = relative_path(root, op.absolute);
+  auto takes_part = [](const operand& op) {
+    return op.kind == operand_kind::folder || op.kind == operand_kind::file;
+  };
+  for (auto& op : operands_)
+    if (takes_part(op)) op.relative = relative_path(root, op.absolute);
+  for (std::size_t i = 0; i < operands_.size(); ++i) {
+    operand& op = operands_[i];
+    if (!takes_part(op)) continue;
+    for (std::size_t j = 0; j < operands_.size(); ++j) {
+      const operand& other = operands_[j];
+      if (j == i || !takes_part(other) || other.id == op.id) continue;
+      if (begins_with_components(op.relative, other.relative) ||
+          begins_with_components(other.relative, op.relative))
+        op.overlaps.push_back(j);
+    }
     if (op.kind != operand_kind::folder || folders.size() < 2) continue;
     // The folders above this one, as the file system has them.
     std::string up = op.path;
@@ -135,53 +201,139 @@ void tree_walk::find_root_and_overlaps() {
   }
 }
 
-bool tree_walk::is_output_folder(const file_identity& id) {
-  if (!output_known_) {
-    struct stat info;
-    if (::stat(output_dir_.c_str(), &info) != 0) return false;
-    output_known_ = true;
-    output_id_ = identity_of(info);
-  }
-  return output_id_ == id;
-}
-
+// Enters the open folder. True when it filled the item with a report
+// instead.
 bool tree_walk::enter_folder(const std::string& path, const std::string& relative,
-                             tree_item& item) {
+                             folder_ref folder, tree_item& item) {
   folder_frame frame;
   frame.path = path;
   frame.relative = relative;
-  if (!list_folder(path, frame.names)) {
-    item.report = line("can't read " + path);
+  frame.folder = std::move(folder);
+  const int fd = frame.folder->fd;
+  struct stat info;
+  int error = ::fstat(fd, &info) == 0 ? list_names(fd, frame.names) : errno;
+  if (error != 0) {
+    item.report = cant_read(path, error_text(error));
     item.failed = true;
     return true;
   }
+  frame.id = identity_of(info);
   stack_.push_back(std::move(frame));
+  // Deep in a tree, the folders far above let go of their descriptors.
+  if (stack_.size() > static_cast<std::size_t>(held_folders_)) {
+    folder_frame& far = stack_[stack_.size() - 1 - static_cast<std::size_t>(held_folders_)];
+    far.folder.reset();
+    far.out = output_place{};
+    far.placed = false;
+  }
   return false;
 }
 
-std::string tree_walk::refusal(const std::string& output, const std::string& relative,
-                               const file_identity& input, bool output_may_exist) {
-  bool in_walked_folder = false;
-  for (const auto& folder : walked_in_output_)
-    in_walked_folder = in_walked_folder || begins_with_components(relative, folder);
+// Leaves the folder at the top; the one it is in is opened again if it was
+// let go, and must be the same folder. True when it filled the item.
+bool tree_walk::leave_folder(tree_item& item) {
+  folder_frame left = std::move(stack_.back());
+  stack_.pop_back();
+  if (stack_.empty() || stack_.back().folder) return false;
+  folder_frame& top = stack_.back();
+  int fd = ::openat(left.folder->fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   struct stat info;
-  if (output_may_exist && ::stat(output.c_str(), &info) == 0) {
-    file_identity id = identity_of(info);
-    if (in_walked_folder || id == input || seen_.count(id) != 0)
-      return line("won't write over the input " + output);
+  if (fd >= 0 && ::fstat(fd, &info) == 0 && identity_of(info) == top.id) {
+    top.folder = std::make_shared<const open_folder>(fd);
+    return false;
   }
-  // Not there yet, but the walk could meet it there once it is written.
-  if (in_walked_folder) return line("won't write " + output + " inside a folder being compacted");
+  int error = fd < 0 ? errno : 0;
+  if (fd >= 0) ::close(fd);
+  top.next = top.names.size();
+  item.report = cant_read(top.path, error != 0 ? error_text(error) : "it moved during the run");
+  item.failed = true;
+  return true;
+}
+
+std::string tree_walk::refusal(const output_place& out, const std::string& output,
+                               const std::string& name, const file_identity& input) {
+  struct stat info;
+  switch (out.state) {
+    case output_place::verdict::failed:
+      return line("can't write " + quoted_name(output) + ": " + error_text(out.error));
+    case output_place::verdict::refused:
+      if (out.folder && ::fstatat(out.folder->fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+        return line("won't write over the input " + quoted_name(output));
+      // Not there yet, but the walk could meet it there once it is written.
+      return line("won't write " + quoted_name(output) + " inside a folder being compacted");
+    case output_place::verdict::ready:
+      break;
+  }
+  // A folder that holds a file operand: the output may be that very file.
+  if (operand_file_folders_.count(out.id) != 0 &&
+      ::fstatat(out.folder->fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    file_identity id = identity_of(info);
+    if (id == input || seen_.count(id) != 0)
+      return line("won't write over the input " + quoted_name(output));
+  }
   return "";
+}
+
+bool tree_walk::walk_reaches(const operand& op, const std::string& relative,
+                             file_identity& found) {
+  if (op.kind == operand_kind::file) {
+    found = op.id;
+    return relative.empty();
+  }
+  int at = ::dup(op.folder->fd);
+  std::size_t from = 0;
+  bool reached = false;
+  while (at >= 0) {
+    std::size_t slash = relative.find('/', from);
+    std::string name = relative.substr(from, slash == std::string::npos ? slash : slash - from);
+    if (name.empty() || name[0] == '.') break;
+    struct stat info;
+    if (slash == std::string::npos) {
+      reached = has_source_suffix(name, modula_) && ::fstatat(at, name.c_str(), &info, 0) == 0 &&
+                S_ISREG(info.st_mode);
+      if (reached) found = identity_of(info);
+      break;
+    }
+    int below = open_folder_at(at, name.c_str(), false);
+    ::close(at);
+    at = below;
+    if (at >= 0 && (::fstat(at, &info) != 0 || outputs_.is_output_dir(identity_of(info)))) break;
+    from = slash + 1;
+  }
+  if (at >= 0) ::close(at);
+  return reached;
+}
+
+bool tree_walk::collides(std::size_t operand_index, const std::string& relative,
+                         const std::string& path, const file_identity& input,
+                         const std::string& output, tree_item& item) {
+  for (std::size_t j : operands_[operand_index].overlaps) {
+    const operand& other = operands_[j];
+    if (!begins_with_components(relative, other.relative)) continue;
+    std::string rest = other.relative.empty() ? relative : relative.substr(other.relative.size());
+    if (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
+    file_identity found;
+    if (!walk_reaches(other, rest, found) || found == input) continue;
+    // The first of the two to come reports both; the second is refused
+    // with it.
+    if (j > operand_index) {
+      std::string other_path = other.kind == operand_kind::file ? other.path : join_path(other.path, rest);
+      item.report = line("won't write " + quoted_name(output) + " for both " + quoted_name(path) +
+                         " and " + quoted_name(other_path));
+    }
+    item.failed = true;
+    return true;
+  }
+  return false;
 }
 
 void tree_walk::file_item(const std::string& path, const std::string& relative,
                           const struct stat& info, bool through_link, folder_frame* frame,
-                          tree_item& item) {
+                          std::size_t operand_index, tree_item& item) {
   file_identity id = identity_of(info);
   auto known = seen_.find(id);
   if (known != seen_.end() && known->second) {
-    item.report = line("warning: " + path + " named more than once");
+    item.report = line("warning: " + quoted_name(path) + " named more than once");
     return;
   }
   if (known != seen_.end())
@@ -189,59 +341,70 @@ void tree_walk::file_item(const std::string& path, const std::string& relative,
   else if (remember_all_ || through_link || info.st_nlink > 1)
     seen_.emplace(id, true);
   item.output = join_path(output_dir_, relative);
-  if (frame != nullptr && frame->outputs == folder_frame::unknown) {
-    struct stat folder;
-    bool missing = ::stat(join_path(output_dir_, frame->relative).c_str(), &folder) != 0 &&
-                   errno == ENOENT;
-    frame->outputs = missing ? folder_frame::missing : folder_frame::present;
+  if (!operands_[operand_index].overlaps.empty() &&
+      collides(operand_index, relative, path, id, item.output, item))
+    return;
+  output_place single;
+  if (frame != nullptr && !frame->placed) {
+    frame->out = outputs_.place(frame->relative);
+    frame->placed = true;
+  } else if (frame == nullptr) {
+    single = outputs_.place(folder_of_relative(relative));
   }
-  const bool may_exist = frame == nullptr || frame->outputs == folder_frame::present;
-  item.report = refusal(item.output, relative, id, may_exist);
+  const output_place& out = frame != nullptr ? frame->out : single;
+  const std::string name = name_part(relative);
+  item.report = refusal(out, item.output, name, id);
   if (!item.report.empty()) {
     item.failed = true;
     return;
   }
-
   item.is_file = true;
   item.input = path;
-  item.mode = info.st_mode;
+  item.through_link = through_link;
+  item.output_folder = out.folder;
+  item.output_name = name;
+  if (frame != nullptr) {
+    item.input_folder = frame->folder;
+    item.input_name = name_part(path);
+  } else {
+    item.input_name = path;
+  }
 }
 
 // One step of the walk: true when it has filled the item.
 bool tree_walk::step(tree_item& item) {
   if (stack_.empty()) {
-    const operand& op = operands_[next_operand_++];
+    const std::size_t index = next_operand_++;
+    const operand& op = operands_[index];
     switch (op.kind) {
       case operand_kind::standard_input:
-        item.report = line("-o compacts files, not standard input: " + op.typed);
+        item.report = line("-o compacts files, not standard input: " + quoted_name(op.typed));
         item.failed = true;
         return true;
       case operand_kind::unreadable:
-        item.report = line("can't read " + op.typed);
+        item.report = cant_read(op.typed, op.error < 0 ? NOT_REGULAR : error_text(op.error));
         item.failed = true;
         return true;
       case operand_kind::repeated_folder:
-        item.report = line("warning: " + op.typed + " named more than once");
+        item.report = line("warning: " + quoted_name(op.typed) + " named more than once");
         return true;
       case operand_kind::file: {
-        struct stat info;
+        struct stat info = {};
         info.st_dev = op.id.device;
         info.st_ino = op.id.inode;
         info.st_nlink = op.links;
-        info.st_mode = op.mode;
-        file_item(op.path, op.relative, info, false, nullptr, item);
+        // An operand is opened as the user named it, through links too.
+        file_item(op.path, op.relative, info, true, nullptr, index, item);
         return true;
       }
       case operand_kind::folder:
-        return enter_folder(op.path, op.relative, item);
+        walked_operand_ = index;
+        return enter_folder(op.path, op.relative, op.folder, item);
     }
     return false;
   }
   folder_frame& top = stack_.back();
-  if (top.next == top.names.size()) {
-    stack_.pop_back();
-    return false;
-  }
+  if (top.next == top.names.size()) return leave_folder(item);
   const auto& [name, type] = top.names[top.next++];
   const bool source = has_source_suffix(name, modula_);
   // Neither a folder nor a source file: not looked at.
@@ -249,27 +412,42 @@ bool tree_walk::step(tree_item& item) {
   std::string path = join_path(top.path, name);
   std::string relative = join_path(top.relative, name);
   struct stat info;
-  if (::lstat(path.c_str(), &info) != 0) return false;  // gone since the listing
-  if (S_ISDIR(info.st_mode)) {
-    if (is_output_folder(identity_of(info))) return false;
-    return enter_folder(path, relative, item);
-  }
-  if (!source) return false;
-  bool through_link = S_ISLNK(info.st_mode);
-  if (through_link && ::stat(path.c_str(), &info) != 0) {
-    item.report = line("can't read " + path);
+  if (::fstatat(top.folder->fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return false;  // gone since the listing
+    item.report = cant_read(path, error_text(errno));
     item.failed = true;
     return true;
   }
-  if (!S_ISREG(info.st_mode)) return false;
-  file_item(path, relative, info, through_link, &stack_.back(), item);
+  if (S_ISDIR(info.st_mode)) {
+    if (outputs_.is_output_dir(identity_of(info))) return false;
+    int fd = open_folder_at(top.folder->fd, name.c_str(), false);
+    if (fd < 0) {
+      if (errno == ENOENT || errno == ELOOP) return false;  // gone, or a link now
+      item.report = cant_read(path, error_text(errno));
+      item.failed = true;
+      return true;
+    }
+    return enter_folder(path, relative, std::make_shared<const open_folder>(fd), item);
+  }
+  if (!source) return false;
+  bool through_link = S_ISLNK(info.st_mode);
+  if (through_link && ::fstatat(top.folder->fd, name.c_str(), &info, 0) != 0) {
+    item.report = cant_read(path, error_text(errno));
+    item.failed = true;
+    return true;
+  }
+  if (S_ISDIR(info.st_mode)) return false;  // a link to a folder is not followed
+  if (!S_ISREG(info.st_mode)) {
+    item.report = cant_read(path, NOT_REGULAR);
+    item.failed = true;
+    return true;
+  }
+  file_item(path, relative, info, through_link, &stack_.back(), walked_operand_, item);
   return true;
 }
 
 bool tree_walk::next(tree_item& item) {
-  item.is_file = false;
-  item.report.clear();
-  item.failed = false;
+  item = tree_item{};
   for (;;) {
     if (stack_.empty() && next_operand_ == operands_.size()) return false;
     if (step(item)) return true;

@@ -5,6 +5,11 @@
 // never walked into. Each file comes with the place of its output: DIR,
 // then its path under the deepest folder that holds every input.
 //
+// The walk goes from open folder to open folder, so a tree may be deeper
+// than a path may be long, and every name is looked up once: what a file
+// or folder is, is decided on what was opened. Every file under an
+// operand either comes out as an item or as a report that names it.
+//
 // The walk is lazy: it holds the sorted listing of each folder on the way
 // down, never the tree. It remembers which files it has handed out only
 // where one could come again: a file of several links or reached through a
@@ -17,7 +22,11 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
+
+#include "driver/open_folder.h"
+#include "driver/output_folders.h"
 
 namespace pakto {
 
@@ -26,30 +35,24 @@ namespace pakto {
 // file named twice, an output that would be written over an input).
 struct tree_item {
   bool is_file = false;
-  std::string input;   // the input as the user sees it, and as it is opened
+  std::string input;   // the input as the user sees it
+  folder_ref input_folder;  // where it is opened, as input_name; null: from the working folder
+  std::string input_name;
+  bool through_link = false;  // input_name is a symbolic link to the file
   std::string output;  // its output: DIR as typed joined with the relative path
-  mode_t mode = 0;     // the input's permission bits
+  folder_ref output_folder;  // checked and made: the output is output_name there
+  std::string output_name;
   std::string report;  // whole lines for standard error, when not a file
   bool failed = false;  // the report makes the run fail
-};
-
-struct file_identity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  bool operator==(const file_identity& o) const { return device == o.device && inode == o.inode; }
-};
-struct identity_hash {
-  std::size_t operator()(const file_identity& id) const {
-    return std::hash<uint64_t>()(static_cast<uint64_t>(id.inode) * 0x9E3779B97F4A7C15ull ^
-                                 static_cast<uint64_t>(id.device));
-  }
 };
 
 class tree_walk {
  public:
   // `cwd` is the absolute folder relative operands are read from.
+  // `held_folders`: how many folders on the way down it keeps open at
+  // most (it opens a folder above again on the way up).
   tree_walk(const std::string& output_dir, const std::vector<std::string>& operands,
-            bool modula, const std::string& cwd);
+            bool modula, const std::string& cwd, int held_folders = 32);
 
   // The next item of the run; false after the last.
   bool next(tree_item& item);
@@ -60,51 +63,61 @@ class tree_walk {
     std::string typed;
     std::string path;      // as opened: as typed, or with the default suffix
     operand_kind kind = operand_kind::unreadable;
+    int error = 0;         // unreadable: why
     std::string absolute;  // normal absolute path
     std::string relative;  // under the root
     file_identity id;
     nlink_t links = 1;
-    mode_t mode = 0;
+    bool through_link = false;
+    folder_ref folder;     // a folder operand, open
+    // Other operands whose outputs may have the same names as this one's:
+    // their paths under the root lie in one another, yet they are
+    // different files (a "lnk/.." away from each other, say).
+    std::vector<std::size_t> overlaps;
   };
   struct folder_frame {
     std::string path;      // as the user sees it
     std::string relative;  // under the root
+    file_identity id;
+    folder_ref folder;     // null while let go, deep in the walk
     // Sorted, hidden names left out; each with the kind of file the folder
     // says it is (DT_UNKNOWN where it does not say).
     std::vector<std::pair<std::string, unsigned char>> names;
     std::size_t next = 0;
-    // Whether the folder its outputs go to was missing when the first of
-    // them was checked: none of them can be there but those the run writes
-    // itself, and no output of the folder needs looking for.
-    enum { unknown, missing, present } outputs = unknown;
+    bool placed = false;   // `out` is decided: at its first source file
+    output_place out;
   };
 
   void classify(operand& op, const file_identity* standard_input);
   void find_root_and_overlaps();
-  bool enter_folder(const std::string& path, const std::string& relative, tree_item& item);
-  bool is_output_folder(const file_identity& id);
+  bool enter_folder(const std::string& path, const std::string& relative, folder_ref folder,
+                    tree_item& item);
+  bool leave_folder(tree_item& item);
   // `frame`: the folder it was found in, or null for an operand.
   void file_item(const std::string& path, const std::string& relative, const struct stat& info,
-                 bool through_link, folder_frame* frame, tree_item& item);
-  // The report when the output may not be written, else "": it would
-  // replace an input of the run, or land in an operand folder that lies in
-  // DIR, where the walk could meet it.
-  std::string refusal(const std::string& output, const std::string& relative,
-                      const file_identity& input, bool output_may_exist);
+                 bool through_link, folder_frame* frame, std::size_t operand_index,
+                 tree_item& item);
+  // The report when the output may not be written, else "".
+  std::string refusal(const output_place& out, const std::string& output,
+                      const std::string& name, const file_identity& input);
+  // The report, or "", when another operand's file goes to the same output.
+  bool collides(std::size_t operand_index, const std::string& relative, const std::string& path,
+                const file_identity& input, const std::string& output, tree_item& item);
+  // Where an operand folder's walk meets the file at `relative` under it.
+  bool walk_reaches(const operand& op, const std::string& relative, file_identity& found);
   bool step(tree_item& item);
 
   std::string output_dir_;
-  std::string output_absolute_;
-  bool output_known_ = false;
-  file_identity output_id_;
   bool modula_;
+  int held_folders_;
+  output_folders outputs_;
   std::vector<operand> operands_;
   std::size_t next_operand_ = 0;
+  std::size_t walked_operand_ = 0;  // whose folder the stack walks
   std::vector<folder_frame> stack_;
   bool remember_all_ = false;
-  // Operand folders that lie in DIR or are DIR, as paths from DIR: an
-  // output under one of them lands where the walk reads.
-  std::vector<std::string> walked_in_output_;
+  // The folders that hold a file operand: an output there may be one.
+  std::unordered_set<file_identity, identity_hash> operand_file_folders_;
   // Files of the run that could be met again; true once handed out.
   std::unordered_map<file_identity, bool, identity_hash> seen_;
 };

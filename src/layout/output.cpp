@@ -19,6 +19,7 @@ void drain(output_buffer& out) {
       if (done < 0 && errno == EINTR) continue;
       if (done <= 0) {
         out.write_failed = true;
+        out.write_error = done < 0 ? errno : EIO;
         break;
       }
       p += done;
@@ -56,6 +57,7 @@ void restart_output(output_buffer& out, int fd) {
   out.fd = fd;
   out.used = 0;
   out.write_failed = false;
+  out.write_error = 0;
 }
 
 bool flush_output(output_buffer& out) {

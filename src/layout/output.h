@@ -24,6 +24,7 @@ struct output_buffer {
   // once a block.
   ssize_t (*write_bytes)(int fd, const void* from, std::size_t n) = ::write;
   bool write_failed = false;     // the rest of the run's output goes nowhere
+  int write_error = 0;           // the errno of the failed write
   std::size_t used = 0;
   char block[OUTPUT_BLOCK];
 };

@@ -15,6 +15,7 @@ std::size_t read_source(input_window& in, unsigned char* to, std::size_t room) {
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno == EINTR) continue;
     in.read_failed = true;
+    in.read_error = errno;
     return 0;
   }
 }
@@ -69,6 +70,7 @@ void open_input(input_window& in, int fd) {
   in.fd = fd;
   in.source_ended = false;
   in.read_failed = false;
+  in.read_error = 0;
   in.after_carriage_return = false;
   in.pos = in.end = in.block;
   fill_window(in);

@@ -50,6 +50,7 @@ struct input_window {
   bool source_ended = true;  // no more bytes will come from the source
   uint32_t fills = 0;        // counts the fills: what was worked out of the window before is stale
   bool read_failed = false;
+  int read_error = 0;        // the errno of the failed read
   // The last read ended with a carriage return, already a newline: a
   // newline at the start of the next read belongs to it.
   bool after_carriage_return = false;

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,8 +49,8 @@ void collect(const std::string& dir, const std::string& sub, outcome& result) {
     if (S_ISDIR(info.st_mode)) {
       result.folders.push_back(path);
       collect(dir, path, result);
-    } else if (S_ISREG(info.st_mode)) {
-      result.files[path] = read_file(dir + "/" + path);
+    } else if (S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode)) {
+      result.files[path] = S_ISFIFO(info.st_mode) ? "(FIFO)" : read_file(dir + "/" + path);
       result.modes[path] = info.st_mode & 07777;
     }
   }
@@ -71,7 +73,17 @@ outcome run_pakto(const invocation& how) {
   for (const auto& [name, target] : how.links)
     if (::symlink(target.c_str(), (dir + "/" + name).c_str()) != 0)
       throw std::runtime_error("cannot make the link " + name);
+  for (const auto& name : how.fifos)
+    if (::mkfifo((dir + "/" + name).c_str(), 0644) != 0)
+      throw std::runtime_error("cannot make the FIFO " + name);
   for (const auto& [name, bits] : how.modes) ::chmod((dir + "/" + name).c_str(), bits);
+  const bool as_nobody = how.as_nobody && ::geteuid() == 0;  // others are refused as they are
+  if (as_nobody) {
+    // The user nobody owns the work folder, so that it may write there
+    // and be refused what its permission bits refuse.
+    std::string own = "chown -R -h nobody '" + dir + "'";
+    if (std::system(own.c_str()) != 0) throw std::runtime_error("chown failed");
+  }
   std::string in_path = dir + "/.stdin", out_path = dir + "/.stdout",
               err_path = dir + "/.stderr";
   write_file(in_path, how.stdin_text);
@@ -88,10 +100,17 @@ outcome run_pakto(const invocation& how) {
     if (::chdir((how.cwd.empty() ? dir : dir + "/" + how.cwd).c_str()) != 0) _exit(126);
     ::dup2(in_fd, 0);
     ::close(in_fd);
-    if (!how.failing_read_path.empty()) {
-      ::setenv("LD_PRELOAD", READ_FAULT_LIBRARY, 1);
-      ::setenv("PAKTO_FAIL_READ_PATH", how.failing_read_path.c_str(), 1);
-      ::setenv("PAKTO_FAIL_READ_AFTER", std::to_string(how.failing_read_after).c_str(), 1);
+    if (!how.failing_read_path.empty() || !how.faults.empty()) {
+      ::setenv("LD_PRELOAD", FAULT_SHIM_LIBRARY, 1);
+      if (!how.failing_read_path.empty()) {
+        ::setenv("PAKTO_FAIL_READ_PATH", how.failing_read_path.c_str(), 1);
+        ::setenv("PAKTO_FAIL_READ_AFTER", std::to_string(how.failing_read_after).c_str(), 1);
+      }
+      for (const auto& fault : how.faults) {
+        auto equals = fault.find('=');
+        ::setenv(fault.substr(0, equals).c_str(),
+                 equals == std::string::npos ? "1" : fault.substr(equals + 1).c_str(), 1);
+      }
       // A sanitizer build wants its runtime first; the library only wraps
       // read and open, so the order does not matter here.
       std::string asan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
@@ -100,6 +119,13 @@ outcome run_pakto(const invocation& how) {
     redirect(how.stdout_path.empty() ? out_path : how.stdout_path,
              O_WRONLY | O_CREAT | O_TRUNC, 1);
     redirect(err_path, O_WRONLY | O_CREAT | O_TRUNC, 2);
+    if (how.without_stderr) ::close(2);
+    if (how.descriptor_limit > 0) {
+      struct rlimit limit;
+      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(how.descriptor_limit);
+      if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(125);
+    }
+    if (as_nobody && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(125);
     std::vector<char*> argv;
     std::string name = "pakto";
     argv.push_back(name.data());
@@ -109,9 +135,14 @@ outcome run_pakto(const invocation& how) {
     ::execv(PAKTO_BINARY, argv.data());
     _exit(127);
   }
+  if (how.interrupt_after_ms > 0) {
+    ::usleep(static_cast<useconds_t>(how.interrupt_after_ms) * 1000);
+    ::kill(child, SIGINT);
+  }
   int wait_status = 0;
   ::waitpid(child, &wait_status, 0);
   outcome result;
+  result.signal = WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0;
   result.stdin_read = ::lseek(in_fd, 0, SEEK_CUR);
   ::close(in_fd);
   result.out = read_file(out_path);

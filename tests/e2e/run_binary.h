@@ -23,12 +23,21 @@ struct invocation {
   std::vector<std::pair<std::string, std::string>> links = {};  // name, target
   std::vector<std::pair<std::string, unsigned>> modes = {};  // permission bits to set
   std::string cwd = {};  // a folder of the work directory to run in
+  // Faults of the fault shim to set, by the name of its variable.
+  std::vector<std::string> faults = {};
+  std::vector<std::string> fifos = {};  // FIFOs to make, as paths
+  bool without_stderr = false;  // standard error closed, as `2>&-` does
+  int descriptor_limit = 0;     // RLIMIT_NOFILE, soft and hard, when above 0
+  bool as_nobody = false;       // run as the user nobody (from root)
+  // SIGINT this long after the start, when above 0 (in milliseconds).
+  int interrupt_after_ms = 0;
 };
 
 struct outcome {
   std::string out;
   std::string err;
   int status = -1;  // exit status, or -1 when the process did not exit
+  int signal = 0;   // the signal that ended it, if one did
   long long stdin_read = -1;  // how far standard input was read
   // Every regular file of the work directory after the run, by its path
   // there (the harness's own files for the standard streams left out),

@@ -106,7 +106,7 @@ std::vector<tree_case> cases() {
       {"UnreadableFile",
        with<invocation>(small_tree({"-o", "out", "src"}),
                         [](invocation& h) { h.links = {{"src/gone.pas", "nowhere"}}; }),
-       "pakto: can't read src/gone.pas\n", 1,
+       "pakto: can't read src/gone.pas: No such file or directory\n", 1,
        {{"out/a.pas", "src/a.pas"}, {"out/x/c.p", "src/x/c.p"}}},
       {"ReadFailsHalfWay",
        with<invocation>(small_tree({"-o", "out", "src"}, {{"src/b.pas", EXAMPLE}}),
@@ -114,11 +114,12 @@ std::vector<tree_case> cases() {
                           h.failing_read_path = "src/b.pas";
                           h.failing_read_after = 20;
                         }),
-       "pakto: can't read src/b.pas\n", 1,
+       "pakto: can't read src/b.pas: Input/output error\n", 1,
        {{"out/a.pas", "src/a.pas"}, {"out/x/c.p", "src/x/c.p"}}},
       {"OutputFolderCannotBeWritten",
        small_tree({"-o", "file.txt", "src"}, {{"file.txt", "a file"}}),
-       "pakto: can't write file.txt/a.pas\npakto: can't write file.txt/x/c.p\n", 1, {}},
+       "pakto: can't write file.txt/a.pas: Not a directory\n"
+       "pakto: can't write file.txt/x/c.p: Not a directory\n", 1, {}},
       {"NoOperand", small_tree({"-o", "out"}), "pakto: -o needs a file or folder to compact\n", 1,
        {}},
       {"StandardInputIsRefusedTheRestCompacted",
@@ -175,7 +176,7 @@ std::vector<tree_case> cases() {
       {"SuffixRetryOnAFileOperand", small_tree({"-o", "out", "src/a"}), "", 0,
        {{"out/a.pas", "src/a.pas"}}},
       {"MissingOperandIsReportedTheRestCompacted", small_tree({"-o", "out", "nope", "src/a.pas"}),
-       "pakto: can't read nope\n", 1, {{"out/a.pas", "src/a.pas"}}},
+       "pakto: can't read nope: No such file or directory\n", 1, {{"out/a.pas", "src/a.pas"}}},
       {"OptionsAttachedAndInUpperCase", small_tree({"-r20", "-Oout", "-J2", "src"}), "", 0,
        {{"out/a.pas", "src/a.pas"}, {"out/x/c.p", "src/x/c.p"}}, {"-r20"}},
       {"OptionClusteredWithOthers", small_tree({"-bco", "out", "src"}), "", 0,
@@ -190,6 +191,79 @@ std::vector<tree_case> cases() {
        "", 0, {{"out/a.pas", "src/a.pas"}, {"out/x/c.p", "src/x/c.p"}}},
       {"EmptyFileGivesAnEmptyOutput", small_tree({"-o", "out", "src"}, {{"src/e.pas", ""}}), "", 0,
        {{"out/a.pas", "src/a.pas"}, {"out/e.pas", "src/e.pas"}, {"out/x/c.p", "src/x/c.p"}}},
+      // What the system may do to a run: none of it loses an input or an
+      // older output, and each failure says why.
+      {"LinkInTheOutputFolderIntoAFolderBeingCompacted",
+       with<invocation>(small_tree({"-o", "out", "src"}, {{"src/z/f.pas", EXAMPLE}}),
+                        [](invocation& h) {
+                          h.directories.insert(h.directories.end(), {"src/z", "out"});
+                          h.files.push_back({"src/x/f.pas", COMMENTED});
+                          h.links = {{"out/x", "../src/z"}};
+                        }),
+       "pakto: won't write out/x/c.p inside a folder being compacted\n"
+       "pakto: won't write over the input out/x/f.pas\n", 1,
+       {{"out/a.pas", "src/a.pas"}, {"out/z/f.pas", "src/z/f.pas"}}},
+      {"TwoInputsForOneOutput",
+       with<invocation>(small_tree({"-j8", "-o", "out", "src/a.pas", "lnk/../src/a.pas"}),
+                        [](invocation& h) {
+                          h.directories.insert(h.directories.end(), {"other", "other/src", "other/in"});
+                          h.files.push_back({"other/src/a.pas", COMMENTED});
+                          h.links = {{"lnk", "other/in"}};
+                        }),
+       "pakto: won't write out/a.pas for both src/a.pas and lnk/../src/a.pas\n", 1, {}},
+      {"CloseFailsAndTheOlderOutputStays",
+       with<invocation>(small_tree({"-o", "out", "src"}, {{"out/a.pas", "older"}}),
+                        [](invocation& h) {
+                          h.directories.insert(h.directories.end(), {"out", "out/x"});
+                          h.faults = {"PAKTO_FAIL_OUTPUT_CLOSE"};
+                        }),
+       "pakto: can't write out/a.pas: Input/output error\n"
+       "pakto: can't write out/x/c.p: Input/output error\n", 1, {}},
+      {"CloseOfANamedTemporaryFileFailsAndTheOlderOutputStays",
+       with<invocation>(small_tree({"-o", "out", "src"}, {{"out/a.pas", "older"}}),
+                        [](invocation& h) {
+                          h.directories.insert(h.directories.end(), {"out", "out/x"});
+                          h.faults = {"PAKTO_FAIL_OUTPUT_CLOSE", "PAKTO_NO_UNNAMED_FILES"};
+                        }),
+       "pakto: can't write out/a.pas: Input/output error\n"
+       "pakto: can't write out/x/c.p: Input/output error\n", 1, {}},
+      {"DiskFullIsSaid",
+       with<invocation>(small_tree({"-o", "out", "src"}, {{"out/a.pas", "older"}}),
+                        [](invocation& h) {
+                          h.directories.insert(h.directories.end(), {"out", "out/x"});
+                          h.faults = {"PAKTO_FAIL_OUTPUT_WRITE"};
+                        }),
+       "pakto: can't write out/a.pas: No space left on device\n"
+       "pakto: can't write out/x/c.p: No space left on device\n", 1, {}},
+      {"FifoAndDeviceAreNotRead",
+       with<invocation>(small_tree({"-o", "out", "src", "src/x/fifo.pas", "/dev/zero"}),
+                        [](invocation& h) { h.fifos = {"src/f.pas", "src/x/fifo.pas"}; }),
+       "pakto: can't read src/f.pas: not a regular file\n"
+       "pakto: can't read src/x/fifo.pas: not a regular file\n"
+       "pakto: can't read src/x/fifo.pas: not a regular file\n"
+       "pakto: can't read /dev/zero: not a regular file\n", 1,
+       {{"out/a.pas", "src/a.pas"}, {"out/x/c.p", "src/x/c.p"}}},
+      {"FolderThatCannotBeSearched",
+       with<invocation>(small_tree({"-o", "out", "src"}, {{"src/y/b.pas", EXAMPLE}}),
+                        [](invocation& h) {
+                          h.directories.insert(h.directories.begin() + 1, {"src/y", "src/z"});
+                          h.modes = {{"src/y", 0444}, {"src/z", 0}};
+                          h.as_nobody = true;
+                        }),
+       "pakto: can't read src/y/b.pas: Permission denied\n"
+       "pakto: can't read src/z: Permission denied\n", 1,
+       {{"out/a.pas", "src/a.pas"}, {"out/x/c.p", "src/x/c.p"}}},
+      {"StandardErrorClosedKeepsMessagesOutOfOutputs",
+       with<invocation>(small_tree({"-j8", "-o", "out", "src"},
+                                   {{"src/b.pas", "x := 1;\n{ never closed"},
+                                    {"src/c.pas", "'open\n"}, {"src/d.pas", EXAMPLE}}),
+                        [](invocation& h) { h.without_stderr = true; }),
+       "", 1,
+       {{"out/a.pas", "src/a.pas"}, {"out/d.pas", "src/d.pas"}, {"out/x/c.p", "src/x/c.p"}}},
+      {"ControlBytesInNamesAreEscaped",
+       small_tree({"-o", "out", "src"}, {{"src/x\npakto: can't read fake.pas", "{ open"}}),
+       "pakto: src/x\\npakto: can't read fake.pas:1: EOF in comment\n", 1,
+       {{"out/a.pas", "src/a.pas"}, {"out/x/c.p", "src/x/c.p"}}},
   };
   // The whole source tree under each option and under all of them at once.
   const std::vector<std::vector<std::string>> option_sets = {
@@ -247,6 +321,10 @@ TEST_P(TreeMode, Case) {
   }
   // The inputs stay as they were, and nothing else is written: no
   // temporary file is left behind.
+  for (const auto& fifo : c.how.fifos) {
+    expected.insert(fifo);
+    EXPECT_EQ(got.files[fifo], "(FIFO)") << fifo << " changed";
+  }
   for (const auto& [name, content] : c.how.files) {
     if (expected.count(name) != 0) continue;
     expected.insert(name);

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -48,11 +49,15 @@ pakto::settings narrow() {
 std::string compact(pakto::formatter& f, const scratch& s, const std::string& name,
                     const std::string& source, std::string& report) {
   std::ofstream(s.path + "/" + name) << source;
+  ::mkdir((s.path + "/out").c_str(), 0755);
   pakto::tree_item item;
   item.is_file = true;
   item.input = s.path + "/" + name;
+  item.input_name = item.input;
   item.output = s.path + "/out/" + name;
-  item.mode = 0644;
+  item.output_folder = std::make_shared<const pakto::open_folder>(
+      ::open((s.path + "/out").c_str(), O_RDONLY | O_DIRECTORY));
+  item.output_name = name;
   pakto::temp_namer names{"test"};
   report = pakto::compact_file(f, names, item, 022);
   return content_of(item.output);

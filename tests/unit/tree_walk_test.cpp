@@ -83,12 +83,12 @@ TEST(TreeWalk, PassesByHiddenNamesLinkedFoldersOtherFilesAndTheOutput) {
                   "src/link>x", "src/file.pas>x/c.p", "src/gone.pas>nowhere", "src/notes.txt",
                   "src/m.mod", "src/min/", "src/min/old.pas"});
   EXPECT_EQ(walk(t, "src/min", {"src"}),
-            (lines{"src/file.pas > src/min/file.pas", "FAIL pakto: can't read src/gone.pas",
+            (lines{"src/file.pas > src/min/file.pas", "FAIL pakto: can't read src/gone.pas: No such file or directory",
                    "pakto: warning: src/x/c.p named more than once"}));
   // The output folder is known by what it is, however it is spelt.
   const std::string spelt = t.root() + "/src/../src/min";
   EXPECT_EQ(walk(t, spelt, {"src"}),
-            (lines{"src/file.pas > " + spelt + "/file.pas", "FAIL pakto: can't read src/gone.pas",
+            (lines{"src/file.pas > " + spelt + "/file.pas", "FAIL pakto: can't read src/gone.pas: No such file or directory",
                    "pakto: warning: src/x/c.p named more than once"}));
   EXPECT_EQ(walk(t, "out", {"src"}, true), (lines{"src/m.mod > out/m.mod"}));
 }
@@ -103,7 +103,7 @@ TEST(TreeWalk, OperandsAndTheRoot) {
   EXPECT_EQ(walk(t, "out", {"src/x/a.pas", "u.pas"}),
             (lines{"src/x/a.pas > out/src/x/a.pas", "u.pas > out/u.pas"}));
   EXPECT_EQ(walk(t, "out", {"prog", "nope", "-"}),
-            (lines{"prog.pas > out/prog.pas", "FAIL pakto: can't read nope",
+            (lines{"prog.pas > out/prog.pas", "FAIL pakto: can't read nope: No such file or directory",
                    "FAIL pakto: -o compacts files, not standard input: -"}));
 }
 
@@ -154,6 +154,65 @@ TEST(TreeWalk, NoOutputOverAnInput) {
   EXPECT_EQ(walk(t, "out", {"src", "x/src"}),
             (lines{"src/a.pas > out/src/a.pas", "src/b.pas > out/src/b.pas",
                    "x/src/a.pas > out/x/src/a.pas"}));
+}
+
+}  // namespace
+
+namespace {
+
+// However DIR and its folders are reached, no output goes among the
+// inputs: a link in DIR to a folder being compacted is that folder.
+TEST(TreeWalk, NoOutputThroughALinkIntoAnInputFolder) {
+  scratch_tree t({"src/", "src/a/", "src/a/f.pas", "src/z/", "src/z/f.pas", "src/z/g.pas",
+                  "out/", "out/a>../src/z", "elsewhere/", "out2/", "out2/a>../elsewhere"});
+  EXPECT_EQ(walk(t, "out", {"src"}),
+            (lines{"FAIL pakto: won't write over the input out/a/f.pas",
+                   "src/z/f.pas > out/z/f.pas", "src/z/g.pas > out/z/g.pas"}));
+  // A link to a folder that is no input's is written through.
+  EXPECT_EQ(walk(t, "out2", {"src"}),
+            (lines{"src/a/f.pas > out2/a/f.pas", "src/z/f.pas > out2/z/f.pas",
+                   "src/z/g.pas > out2/z/g.pas"}));
+}
+
+// Two inputs whose outputs would have one name: a ".." after a link is the
+// folder above the link's target, not the folder the name shows.
+TEST(TreeWalk, TwoInputsForOneOutputAreRefusedTogether) {
+  scratch_tree t({"f.pas", "other/", "other/sub/", "other/f.pas", "lnk>other/sub", "src/",
+                  "src/a.pas", "src/b.pas", "other/src/", "other/src/a.pas"});
+  EXPECT_EQ(walk(t, "out", {"f.pas", "lnk/../f.pas"}),
+            (lines{"FAIL pakto: won't write out/f.pas for both f.pas and lnk/../f.pas", "FAIL "}));
+  EXPECT_EQ(walk(t, "out", {"src", "lnk/../src"}),
+            (lines{"FAIL pakto: won't write out/a.pas for both src/a.pas and lnk/../src/a.pas",
+                   "src/b.pas > out/b.pas", "FAIL "}));
+  // The same file by both names is a file named twice.
+  EXPECT_EQ(walk(t, "out", {"other/f.pas", "lnk/../f.pas"}),
+            (lines{"other/f.pas > out/other/f.pas",
+                   "pakto: warning: lnk/../f.pas named more than once"}));
+}
+
+// A tree deeper than a path may be long is walked all the same: a file at
+// its foot is handed out or reported, never passed by.
+TEST(TreeWalk, DeeperThanAPathMayBeLong) {
+  scratch_tree t({"src/"});
+  std::string path = "src";
+  int fd = ::open("src", O_RDONLY | O_DIRECTORY);
+  for (int depth = 0; depth < 1100; ++depth) {  // 4400 bytes of path
+    ASSERT_EQ(::mkdirat(fd, "abc", 0755), 0);
+    int below = ::openat(fd, "abc", O_RDONLY | O_DIRECTORY);
+    ::close(fd);
+    fd = below;
+    path += "/abc";
+  }
+  int file = ::openat(fd, "deep.pas", O_WRONLY | O_CREAT, 0644);
+  ::close(file);
+  ::close(fd);
+  pakto::tree_walk w("out", {"src"}, false, t.root(), 4);
+  pakto::tree_item item;
+  std::vector<std::string> got;
+  while (w.next(item)) got.push_back(item.is_file ? "file " + item.input : item.report);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0], "pakto: can't write out" + path.substr(3) + "/deep.pas: File name too long\n");
+  EXPECT_EQ(std::system("rm -rf src"), 0);  // rm walks relative to open folders too
 }
 
 }  // namespace
