@@ -7,6 +7,8 @@
 //     with O_TMPFILE or O_CREAT | O_EXCL) fails with EIO, as NFS reports a
 //     write it had put off; the descriptor is closed all the same.
 //   PAKTO_FAIL_OUTPUT_WRITE: writes to such a file fail with ENOSPC.
+//   PAKTO_INTERRUPT_AT: when that file name is opened, the process sends
+//     itself SIGINT, as a user's Ctrl-C in the middle of a run.
 //   PAKTO_NO_UNNAMED_FILES: O_TMPFILE fails as on a file system without
 //     files of no name.
 //   PAKTO_FIFO_IN_PLACE_OF: just before that file name is opened for
@@ -16,9 +18,11 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <atomic>
+#include <csignal>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -30,17 +34,34 @@ long long delivered = 0;  // bytes read from it so far
 
 const char* failing_path() { return getenv("PAKTO_FAIL_READ_PATH"); }
 
-// Whether `path` names the file `wanted`: as it stands, or as a name in
-// an open folder, as the tree mode opens its inputs.
-bool names(const char* path, const char* wanted) {
-  std::size_t n = std::strlen(path), w = std::strlen(wanted);
-  return std::strcmp(path, wanted) == 0 ||
-         (w > n && wanted[w - n - 1] == '/' && std::strcmp(wanted + w - n, path) == 0);
+// Whether `path`, opened relative to `dir`, names the file `wanted`, a
+// path from the working folder or one that ends the same.
+bool names(int dir, const char* path, const char* wanted) {
+  std::string full;
+  if (path[0] != '/') {
+    char folder[4096];
+    ssize_t n = -1;
+    if (dir == AT_FDCWD) {
+      n = ::getcwd(folder, sizeof folder) ? static_cast<ssize_t>(std::strlen(folder)) : -1;
+    } else {
+      std::string link = "/proc/self/fd/" + std::to_string(dir);
+      n = ::readlink(link.c_str(), folder, sizeof folder);
+    }
+    if (n < 0) return std::strcmp(path, wanted) == 0;
+    full.assign(folder, static_cast<std::size_t>(n));
+    full += "/";
+  }
+  full += path;
+  std::string tail = wanted;
+  if (tail.compare(0, 2, "./") == 0) tail.erase(0, 2);
+  return full == tail || (full.size() > tail.size() &&
+                          full.compare(full.size() - tail.size(), tail.size(), tail) == 0 &&
+                          full[full.size() - tail.size() - 1] == '/');
 }
 
-int watch(int fd, const char* path) {
+int watch(int fd, int dir, const char* path) {
   const char* wanted = failing_path();
-  if (fd >= 0 && wanted != nullptr && names(path, wanted)) {
+  if (fd >= 0 && wanted != nullptr && std::strcmp(wanted, "-") != 0 && names(dir, path, wanted)) {
     failing_fd = fd;
     delivered = 0;
   }
@@ -61,8 +82,10 @@ int opened(const char* name, int dir, const char* path, int flags, va_list args)
   // A new file, named or not, comes with its permission bits.
   bool creates = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
   mode_t mode = creates ? static_cast<mode_t>(va_arg(args, int)) : 0;
+  const char* interrupted = getenv("PAKTO_INTERRUPT_AT");
+  if (interrupted != nullptr && names(dir, path, interrupted)) ::kill(::getpid(), SIGINT);
   const char* swapped = getenv("PAKTO_FIFO_IN_PLACE_OF");
-  if (!creates && (flags & O_DIRECTORY) == 0 && swapped != nullptr && names(path, swapped) &&
+  if (!creates && (flags & O_DIRECTORY) == 0 && swapped != nullptr && names(dir, path, swapped) &&
       ::unlinkat(dir, path, 0) == 0)
     ::mkfifoat(dir, path, 0644);
   if ((flags & O_TMPFILE) == O_TMPFILE && asked("PAKTO_NO_UNNAMED_FILES")) {
@@ -70,7 +93,7 @@ int opened(const char* name, int dir, const char* path, int flags, va_list args)
     return -1;
   }
   auto real = reinterpret_cast<int (*)(int, const char*, int, ...)>(dlsym(RTLD_NEXT, name));
-  int fd = watch(real(dir, path, flags, mode), path);
+  int fd = watch(real(dir, path, flags, mode), dir, path);
   bool temporary = (flags & O_TMPFILE) == O_TMPFILE || (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL);
   if (fd >= 0 && fd < MOST_DESCRIPTORS) is_output[fd].store(temporary);
   return fd;

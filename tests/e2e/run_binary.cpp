@@ -7,7 +7,6 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -134,10 +133,6 @@ outcome run_pakto(const invocation& how) {
     argv.push_back(nullptr);
     ::execv(PAKTO_BINARY, argv.data());
     _exit(127);
-  }
-  if (how.interrupt_after_ms > 0) {
-    ::usleep(static_cast<useconds_t>(how.interrupt_after_ms) * 1000);
-    ::kill(child, SIGINT);
   }
   int wait_status = 0;
   ::waitpid(child, &wait_status, 0);

@@ -29,8 +29,6 @@ struct invocation {
   bool without_stderr = false;  // standard error closed, as `2>&-` does
   int descriptor_limit = 0;     // RLIMIT_NOFILE, soft and hard, when above 0
   bool as_nobody = false;       // run as the user nobody (from root)
-  // SIGINT this long after the start, when above 0 (in milliseconds).
-  int interrupt_after_ms = 0;
 };
 
 struct outcome {

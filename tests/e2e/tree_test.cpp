@@ -6,6 +6,9 @@
 // and no other file appears.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -378,6 +381,122 @@ TEST(TreeWorkers, OneOrEightGiveTheSameTreeAndMessages) {
   EXPECT_EQ(runs[1].status, runs[0].status);
   EXPECT_TRUE(runs[1].files == runs[0].files) << "the trees differ";
   EXPECT_TRUE(runs[1].modes == runs[0].modes);
+}
+
+}  // namespace
+
+namespace {
+
+// A tree of many folders and files, a few of them malformed.
+invocation wide_tree(int folders, int files_each) {
+  invocation how{{}};
+  how.directories = {"src"};
+  for (int d = 0; d < folders; ++d) {
+    std::string folder = "src/d" + std::to_string(d);
+    how.directories.push_back(folder);
+    for (int i = 0; i < files_each; ++i) {
+      std::string source = (d + i) % 2 ? EXAMPLE : COMMENTED;
+      if ((d * files_each + i) % 17 == 5) source = "x := 1;\n\n'open\n";
+      how.files.push_back({folder + "/f" + std::to_string(i) + ".pas", source});
+    }
+  }
+  return how;
+}
+
+bool has_temporary_file(const outcome& got) {
+  for (const auto& [name, content] : got.files)
+    if (name.find("/.pakto-") != std::string::npos) return true;
+  return false;
+}
+
+// A file put in another's place between the walk and the worker: a FIFO
+// is refused at once, never waited for, and the other files go on.
+TEST(TreeFaults, AFifoSwappedInAfterTheWalkIsNotWaitedFor) {
+  invocation how = small_tree({"-j4", "-o", "out", "src"}, {{"src/b.pas", EXAMPLE}});
+  how.faults = {"PAKTO_FIFO_IN_PLACE_OF=src/b.pas"};
+  outcome got = run_pakto(how);
+  EXPECT_EQ(got.err, "pakto: can't read src/b.pas: not a regular file\n");
+  EXPECT_EQ(got.status, 1);
+  EXPECT_EQ(got.files["src/b.pas"], "(FIFO)");
+  EXPECT_EQ(got.files.count("out/a.pas"), 1u);
+  EXPECT_EQ(got.files.count("out/x/c.p"), 1u);
+  EXPECT_EQ(got.files.count("out/b.pas"), 0u);
+}
+
+// Under a low limit of descriptors, the workers asked for are as many as
+// fit: every file is written, as with one worker.
+TEST(TreeFaults, ALowDescriptorLimitFailsNoFile) {
+  invocation how = wide_tree(40, 6);
+  how.args = {"-j1", "-o", "out", "src"};
+  outcome alone = run_pakto(how);
+  ASSERT_EQ(alone.status, 1);
+  for (int limit : {20, 40}) {
+    SCOPED_TRACE(limit);
+    how.args = {"-j32", "-o", "out", "src"};
+    how.descriptor_limit = limit;
+    outcome got = run_pakto(how);
+    EXPECT_EQ(got.err, alone.err);
+    EXPECT_EQ(got.status, 1);
+    EXPECT_TRUE(got.files == alone.files) << "the trees differ";
+  }
+}
+
+// SIGINT: no file is taken after it, none is left half written or under a
+// temporary name, and the run dies of the signal. What was written is
+// whole.
+TEST(TreeFaults, AnInterruptedRunLeavesOnlyWholeOutputs) {
+  invocation how = wide_tree(30, 10);
+  for (auto& file : how.files) file.second = std::string(20000, ' ') + file.second;
+  // What each source gives alone.
+  std::map<std::string, std::string> alone;
+  for (const auto& [name, source] : how.files) {
+    if (alone.count(source) != 0) continue;
+    invocation filter{{name}};
+    filter.files = {{name.substr(name.rfind('/') + 1), source}};
+    filter.args = {filter.files[0].first};
+    alone[source] = run_pakto(filter).out;
+  }
+  // Older outputs, some of which the run replaces before it is stopped.
+  how.directories.push_back("out");
+  for (int d = 0; d < 30; ++d) how.directories.push_back("out/d" + std::to_string(d));
+  for (int d = 0; d < 30; d += 3)
+    how.files.push_back({"out/d" + std::to_string(d) + "/f1.pas", "older"});
+  how.faults = {"PAKTO_INTERRUPT_AT=src/d14/f3.pas"};
+  for (const char* workers : {"-j1", "-j8"}) {
+    SCOPED_TRACE(workers);
+    how.args = {workers, "-o", "out", "src"};
+    outcome got = run_pakto(how);
+    EXPECT_EQ(got.signal, SIGINT);
+    EXPECT_FALSE(has_temporary_file(got));
+    std::size_t written = 0;
+    for (const auto& [name, content] : got.files) {
+      if (name.compare(0, 4, "out/") != 0 || content == "older") continue;
+      ++written;
+      auto input = std::find_if(how.files.begin(), how.files.end(),
+                                [&](const auto& f) { return f.first == "src/" + name.substr(4); });
+      ASSERT_NE(input, how.files.end()) << name;
+      EXPECT_EQ(content, alone[input->second]) << name << " is not whole";
+    }
+    EXPECT_GT(written, 0u);
+    EXPECT_LT(written, 250u) << "the run was not interrupted";
+  }
+}
+
+// A temporary file of a run that was killed is removed by the next run
+// into the same folder; one of a live writer, and every other file, stay.
+TEST(TreeFaults, TemporaryFilesOfAKilledRunAreRemoved) {
+  invocation how = small_tree({"-o", "out", "src"});
+  how.directories.insert(how.directories.end(), {"out", "out/x"});
+  const std::string live = "out/.pakto-1-0-0.tmp";  // the first process never ends
+  how.files.insert(how.files.end(), {{"out/.pakto-999999999-2-7.tmp", "killed"},
+                                     {"out/x/.pakto-999999998-main-0.tmp", "killed"},
+                                     {live, "live"}, {"out/.notes", "mine"}});
+  outcome got = run_pakto(how);
+  EXPECT_EQ(got.err, "");
+  EXPECT_EQ(got.files.count("out/.pakto-999999999-2-7.tmp"), 0u);
+  EXPECT_EQ(got.files.count("out/x/.pakto-999999998-main-0.tmp"), 0u);
+  EXPECT_EQ(got.files[live], "live");
+  EXPECT_EQ(got.files["out/.notes"], "mine");
 }
 
 }  // namespace
