@@ -23,10 +23,13 @@ const char CANT_WRITE_OUTPUT[] = "pakto: can't write standard output\n";
 // A standard stream the process was started without is opened onto
 // /dev/null: else the next file opened would take its number, and what is
 // meant for standard error (or output) would be written into that file.
+// It is opened the wrong way round, so that using it fails as using the
+// closed stream did: the output is not written and says so, the input
+// can't be read.
 void open_missing_standard_streams() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
-    int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    int opened = ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
     if (opened >= 0 && opened != fd) {
       ::dup2(opened, fd);
       ::close(opened);

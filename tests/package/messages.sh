@@ -10,8 +10,9 @@
 #     code span in the first column, with its variable parts written as the
 #     words PROGRAM, LETTER, N, VALUE, NAME, LINE, TEXT or WORD.
 # Each message written must match exactly one entry of each document (or,
-# of the entries it matches, exactly one has the fewest variable parts:
-# "can't write standard output" before "can't write NAME"), and each entry
+# of the entries it matches, exactly one is the most specific, with the
+# most bytes of fixed text: "can't write standard output" before "can't
+# write NAME: TEXT", "can't read NAME: TEXT" before "can't read NAME"), and each entry
 # must be matched by some message. Besides, the manual must say
 # which messages end without a newline and which are followed by the usage
 # text, and the README's exit status, where its row gives a number, must be
@@ -74,13 +75,13 @@ awk '
   in_desc { line = $0; sub(/^\.[A-Z]+ /, "", line); print "D\t" line }
 ' "$manpage" > "$work/manual.raw"
 
-usage_lines=() man_text=() man_pattern=() man_desc=() man_vars=()
+usage_lines=() man_text=() man_pattern=() man_desc=() man_fixed=()
 while IFS=$'\t' read -r kind text; do
   plain=$(printf '%s\n' "$text" | unroff)
   case $kind in
     U) usage_lines+=("$(to_pattern "$plain")") ;;
     T) man_text+=("${plain//$'\001'/*}"); man_pattern+=("$(to_pattern "$plain")"); man_desc+=("")
-       vars=${plain//[!$'\001']/}; man_vars+=("${#vars}") ;;
+       vars=${plain//[!$'\001']/}; man_fixed+=("$((${#plain} - ${#vars}))") ;;
     D) man_desc[${#man_desc[@]} - 1]+=" $plain" ;;
   esac
 done < "$work/manual.raw"
@@ -89,7 +90,7 @@ done < "$work/manual.raw"
 
 # The README's message table: "pattern<tab>row number<tab>status cell".
 placeholders=" PROGRAM LETTER N VALUE NAME LINE TEXT WORD "
-readme_text=() readme_pattern=() readme_status=() readme_vars=()
+readme_text=() readme_pattern=() readme_status=() readme_fixed=()
 awk '
   /^#+ / { if (level && length($1) <= level) level = 0
            if (!level && tolower($0) ~ /messages/) level = length($1); next }
@@ -115,7 +116,7 @@ while IFS= read -r line; do
     done
     plain+=$rest
     readme_text+=("$span"); readme_pattern+=("$(to_pattern "$plain")")
-    vars=${plain//[!$'\001']/}; readme_vars+=("${#vars}")
+    vars=${plain//[!$'\001']/}; readme_fixed+=("$((${#plain} - ${#vars}))")
     readme_status+=("$status|$line")
   done
 done < "$work/readme.rows"
@@ -123,11 +124,11 @@ done < "$work/readme.rows"
 
 # Of the entries hit (indexes), the one with the fewest variable parts when
 # it is the only one with that few; sets "hits" to it alone.
-fewest_variables() { # name of the variable-count array, then the hits
+most_specific() { # name of the array of fixed bytes, then the hits
   local -n counts=$1; shift
   local best=-1 t n=0
   for t in "$@"; do
-    if [ "$best" = -1 ] || [ "${counts[t]}" -lt "${counts[best]}" ]; then best=$t; n=1
+    if [ "$best" = -1 ] || [ "${counts[t]}" -gt "${counts[best]}" ]; then best=$t; n=1
     elif [ "${counts[t]}" = "${counts[best]}" ]; then n=$((n + 1)); fi
   done
   hits=("$@")
@@ -156,6 +157,11 @@ mkdir -p tree inside/src inside/x/src
 cp ok.pas tree/ok.pas
 cp eof_comment.pas tree/bad.pas
 cp ok.pas inside/src/ok.pas
+# A link whose ".." is another folder than the name shows, holding another
+# tree/ok.pas.
+mkdir -p elsewhere/tree elsewhere/down
+cp eof_string.pas elsewhere/tree/ok.pas
+ln -s elsewhere/down up
 
 # Each case: a name and the arguments; standard input is empty.
 cases=(
@@ -198,6 +204,7 @@ cases=(
   "tree_inside_walked|-o inside/x inside/src inside/x/src"
   "tree_standard_input|-o tree_out -"
   "tree_twice|-o tree_out tree/ok.pas tree/ok.pas"
+  "tree_one_output_for_two|-o tree_out tree/ok.pas up/../tree/ok.pas"
 )
 
 # ------------------------------------------------------------------- checks
@@ -255,7 +262,7 @@ for entry in "${cases[@]}"; do
       # shellcheck disable=SC2053
       [[ $message == ${man_pattern[t]} ]] && hits+=("$t")
     done
-    [ ${#hits[@]} -gt 1 ] && fewest_variables man_vars "${hits[@]}"
+    [ ${#hits[@]} -gt 1 ] && most_specific man_fixed "${hits[@]}"
     if [ ${#hits[@]} != 1 ]; then
       fail "[$name] \"$message\" matches ${#hits[@]} messages of the manual's DIAGNOSTICS, not one"
     else
@@ -282,7 +289,7 @@ for entry in "${cases[@]}"; do
       # shellcheck disable=SC2053
       [[ $message == ${readme_pattern[t]} ]] && hits+=("$t")
     done
-    [ ${#hits[@]} -gt 1 ] && fewest_variables readme_vars "${hits[@]}"
+    [ ${#hits[@]} -gt 1 ] && most_specific readme_fixed "${hits[@]}"
     if [ ${#hits[@]} != 1 ]; then
       fail "[$name] \"$message\" matches ${#hits[@]} messages of the README's table, not one"
     else
