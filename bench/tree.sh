@@ -47,7 +47,9 @@ if [ -d "$root" ]; then
     "$PAKTO" -o "$work/tree.check" "$root" 2> "$work/tree.refused"
     # The files refused, by their paths from the root, and those that hold
     # a Ctrl-Z.
-    sed -n 's/^pakto: can.t read //p; s/^pakto: \(.*\):[0-9][0-9]*: .*/\1/p' \
+    # (a message of the tree mode may end in the system's reason)
+    sed -n -e 's/^pakto: can.t read \(.*\): [A-Za-z][A-Za-z ]*$/\1/p;t' -e 's/^pakto: can.t read //p;t' \
+        -e 's/^pakto: \(.*\):[0-9][0-9]*: .*/\1/p' \
         "$work/tree.refused" | awk -v r="$root/" 'index($0, r) == 1 { print substr($0, length(r) + 1) }' \
         > "$work/tree.skip"
     (cd "$root" && find . -name '.*' ! -name . -prune -o -type f "${source_names[@]}" -print) |
