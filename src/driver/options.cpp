@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace pakto {
 
@@ -155,24 +156,60 @@ void usage(std::FILE* to) {
       "       -r#     Set right limit.\n"
       "       -t#     Specify tab stop.\n"
       "       -o DIR  Write each file compacted under DIR.\n"
-      "       -j#     Compact # files at once (with -o).\n";
+      "       -j#     Compact # files at once (with -o).\n"
+      "with -o: --all copy every other file too, --delete remove outputs\n"
+      "       whose input is gone, --exclude=GLOB leave names out,\n"
+      "       --ext=LIST compact these suffixes (as pas,pp).\n";
   std::fwrite(text, 1, sizeof text - 1, to);
 }
 
-// The long options: --help and --version end the run with status 0; any
-// other word is a mistake, reported with the usage text.
-command_line answer_long_option(const char* program, const char* word) {
+// The long options of the tree mode. False for a word that is none of
+// them.
+bool take_tree_option(const char* word, settings& chosen) {
+  static const char EXCLUDE[] = "--exclude=";
+  static const char EXT[] = "--ext=";
+  if (std::strcmp(word, "--all") == 0) {
+    chosen.copy_others = true;
+  } else if (std::strcmp(word, "--delete") == 0) {
+    chosen.delete_stale = true;
+  } else if (std::strncmp(word, EXCLUDE, sizeof EXCLUDE - 1) == 0 && word[sizeof EXCLUDE - 1]) {
+    chosen.excludes.emplace_back(word + sizeof EXCLUDE - 1);
+  } else if (std::strncmp(word, EXT, sizeof EXT - 1) == 0) {
+    // A list of suffixes, each with its point or without: "pas,.pp".
+    chosen.extensions.clear();
+    for (const char* at = word + sizeof EXT - 1; *at != '\0';) {
+      const char* comma = std::strchr(at, ',');
+      std::string suffix(at, comma ? static_cast<std::size_t>(comma - at) : std::strlen(at));
+      if (!suffix.empty()) chosen.extensions.push_back(suffix[0] == '.' ? suffix : "." + suffix);
+      at = comma ? comma + 1 : at + std::strlen(at);
+    }
+    if (chosen.extensions.empty()) return false;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The long options: --help and --version end the run with status 0, those
+// of the tree mode are taken; any other word is a mistake, reported with
+// the usage text. Null: the options go on.
+bool answer_long_option(const char* program, const char* word, settings& chosen,
+                        command_line& answer) {
   if (std::strcmp(word, "--help") == 0) {
     usage(stdout);
-    return {false, 0, 0};
+    answer = {false, 0, 0};
+    return true;
   }
   if (std::strcmp(word, "--version") == 0) {
     std::printf("pakto %s\n", PAKTO_VERSION);
-    return {false, 0, 0};
+    answer = {false, 0, 0};
+    return true;
   }
+  if (take_tree_option(word, chosen)) return false;
   std::fprintf(stderr, "%s: unrecognized option '%s'\n", program ? program : "", word);
   usage(stderr);
-  return {false, 0, 1};
+  answer = {false, 0, 1};
+  return true;
 }
 
 }  // namespace
@@ -192,8 +229,11 @@ command_line read_options(int argc, char* const argv[], settings& chosen) {
         if (chosen.right_limit < PLAIN_RUN_NARROWEST || !kernel_shuffles_bytes())
           chosen.plain_tokens = false;
         return {true, scan.next_word, 0};
-      case LONG_OPTION:
-        return answer_long_option(argv[0], scan.value);
+      case LONG_OPTION: {
+        command_line answer;
+        if (answer_long_option(argv[0], scan.value, chosen, answer)) return answer;
+        break;
+      }
       case 'b':
       case 'B':
         chosen.blank_lines = !chosen.blank_lines;

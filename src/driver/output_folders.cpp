@@ -1,11 +1,9 @@
 #include "driver/output_folders.h"
 
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <vector>
 
-#include "driver/atomic_output.h"
 #include "driver/tree_paths.h"
 
 namespace pakto {
@@ -35,21 +33,6 @@ std::size_t holder_end(const std::string& path, std::size_t end) {
 int open_prefix(const std::string& path, std::size_t end) {
   std::string prefix = end == 0 ? "." : path.substr(0, end);
   return open_folder_at(AT_FDCWD, prefix.c_str(), true);
-}
-
-// Removes the temporary files that earlier runs left in the folder when
-// they were killed: files of no other writer are never touched.
-void remove_abandoned_temps(int fd) {
-  int listing = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);  // a folder that can be read, searched or not
-  if (listing < 0) return;
-  DIR* folder = ::fdopendir(listing);
-  if (folder == nullptr) {
-    ::close(listing);
-    return;
-  }
-  while (struct dirent* entry = ::readdir(folder))
-    if (is_abandoned_temp(fd, entry->d_name)) ::unlinkat(fd, entry->d_name, 0);
-  ::closedir(folder);
 }
 
 }  // namespace
@@ -155,8 +138,24 @@ output_place output_folders::place(const std::string& relative_folder) {
       ::close(fd);
     return place;
   }
-  if (whole) remove_abandoned_temps(fd);
-  return make_rest(fd, path, made);
+  output_place ready = make_rest(fd, path, made);
+  ready.made = !whole;
+  return ready;
+}
+
+output_place output_folders::existing(const std::string& relative_folder) {
+  output_place place;
+  int fd = open_folder_at(AT_FDCWD, join_path(dir_, relative_folder).c_str(), true);
+  struct stat info;
+  if (fd < 0 || ::fstat(fd, &info) != 0 || inside_walked(fd)) {
+    place.error = errno;
+    if (fd >= 0) ::close(fd);
+    return place;
+  }
+  place.state = output_place::verdict::ready;
+  place.folder = std::make_shared<const open_folder>(fd);
+  place.id = identity_of(info);
+  return place;
 }
 
 }  // namespace pakto

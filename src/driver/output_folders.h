@@ -24,6 +24,7 @@ struct output_place {
   folder_ref folder;
   file_identity id;  // of the folder, when open
   int error = 0;     // failed: why the folder could not be opened or made
+  bool made = false;  // ready: this run made the folder
 };
 
 class output_folders {
@@ -38,6 +39,14 @@ class output_folders {
   // The folder DIR joined with `relative_folder` ("" for DIR itself),
   // made as needed where it may be written.
   output_place place(const std::string& relative_folder);
+
+  // The same folder as it stands, made or changed in no way: ready only
+  // when it exists and may be written.
+  output_place existing(const std::string& relative_folder);
+
+  // Whether the folder open on fd may hold outputs: it lies in no folder
+  // being compacted, or lies in DIR.
+  bool may_write(int fd) { return !inside_walked(fd); }
 
   // Whether the folder is DIR, which the walk passes by.
   bool is_output_dir(const file_identity& id);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "layout/layout.h"
 #include "scanner/scanner.h"
@@ -31,6 +33,14 @@ struct settings {
   // folder (the tree mode); null: everything goes to standard output.
   const char* output_dir = nullptr;
   int workers = 0;  // -j: files compacted at once under -o; 0: one a processor
+  // Under -o: every other regular file is copied too (--all), outputs that
+  // no input has any more are deleted (--delete), names are left out
+  // (--exclude=GLOB), and other suffixes are compacted (--ext=LIST; empty:
+  // the default ones).
+  bool copy_others = false;
+  bool delete_stale = false;
+  std::vector<std::string> excludes;
+  std::vector<std::string> extensions;
   // Plain tokens are read from the marks of the window, the rest by the
   // scanner; off, the scanner reads every token. The output is the same:
   // the tests compare the two. The build chooses the default (the CMake

@@ -33,9 +33,53 @@ std::string open_input_file(const tree_item& item, struct stat& info, int& fd) {
   return why;
 }
 
+// The file now in the output's place, when it is a regular file with the
+// permission bits the output will have: the output is compared with it as
+// it is made. -1 when there is none to compare with.
+int open_older_output(const tree_item& item, mode_t mode, off_t& size) {
+  int fd = ::openat(folder_fd(item.output_folder), item.output_name.c_str(),
+                    O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+  if (fd < 0) return -1;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & 0777) != (mode & 0777)) {
+    ::close(fd);
+    return -1;
+  }
+  size = info.st_size;
+  return fd;
+}
+
+// Starts the output over on the temporary file, compared with the older
+// file again.
+void start_output(formatter& f, int out, int older, off_t older_size) {
+  restart_layout(f.lay, out);
+  if (older >= 0) compare_output(f.lay.out, older, older_size);
+}
+
+// Copies the input as it is into the output, read straight into the
+// output's block. False when a read fails.
+bool copy_input(formatter& f, int in) {
+  constexpr std::size_t PIECE = OUTPUT_BLOCK / 2;
+  for (off_t at = 0; interruption() == 0;) {
+    char* room = reserve_output(f.lay.out, PIECE);
+    ssize_t got = ::pread(in, room, PIECE, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      f.scan.input.read_failed = true;
+      f.scan.input.read_error = errno;
+      return false;
+    }
+    if (got == 0) break;
+    commit_output(f.lay.out, static_cast<std::size_t>(got));
+    at += got;
+  }
+  return true;
+}
+
 }  // namespace
 
-std::string compact_file(formatter& f, temp_namer& names, const tree_item& item, mode_t mask) {
+std::string compact_file(formatter& f, temp_namer& names, const tree_item& item,
+                         const tree_file_choices& choices) {
   if (interruption() != 0) return "";
   struct stat info = {};
   int in = -1;
@@ -43,32 +87,53 @@ std::string compact_file(formatter& f, temp_namer& names, const tree_item& item,
   if (!why.empty()) return cant("read", item.input, why);
   const int folder = folder_fd(item.output_folder);
   atomic_output out;
-  if (int error = begin_atomic_output(out, names, folder, info.st_mode, mask)) {
+  if (int error = begin_atomic_output(out, names, folder, info.st_mode, choices.mask)) {
     ::close(in);
     return cant("write", item.output, error_text(error));
   }
-  // The layout starts as a new one would: nothing open, the first broken
-  // line justified from the left; the scanner starts its stream afresh.
-  restart_layout(f.lay, out.fd);
-  f.scan.input.read_bytes = read_unless_interrupted;
-  open_input(f.scan.input, in);
-  stream_outcome outcome = format_stream(f);
-  bool written = outcome == stream_outcome::formatted && flush_output(f.lay.out);
-  ::close(in);
+  off_t older_size = 0;
+  const int older = open_older_output(item, info.st_mode, older_size);
+  start_output(f, out.fd, older, older_size);
+  f.scan.input.read_failed = false;
   std::string report;
-  if (interruption() != 0)
+  bool copied = item.copy;
+  if (copied) {
+    copy_input(f, in);
+  } else {
+    // The layout starts as a new one would: nothing open, the first broken
+    // line justified from the left; the scanner starts its stream afresh.
+    f.scan.input.read_bytes = read_unless_interrupted;
+    open_input(f.scan.input, in);
+    if (format_stream(f) == stream_outcome::malformed) {
+      report = "pakto: " + quoted_name(item.input) + ":" + std::to_string(f.scan.error.line) +
+               ": " + diagnostic_message(f.scan.error) + "\n";
+      // Under --all, the file goes to the output as it is, with its
+      // message: the copy of the tree is complete.
+      copied = choices.copy_refused && ::ftruncate(out.fd, 0) == 0 && ::lseek(out.fd, 0, SEEK_SET) == 0;
+      if (copied) {
+        start_output(f, out.fd, older, older_size);
+        copy_input(f, in);
+      }
+    }
+  }
+  bool written = !f.lay.out.write_failed && flush_output(f.lay.out);
+  const bool unchanged = written && output_is_older_file(f.lay.out);
+  written = written && !f.lay.out.write_failed;
+  ::close(in);
+  if (older >= 0) ::close(older);
+  if (interruption() != 0) {
     report.clear();
-  else if (outcome == stream_outcome::malformed)
-    report = "pakto: " + quoted_name(item.input) + ":" + std::to_string(f.scan.error.line) + ": " +
-             diagnostic_message(f.scan.error) + "\n";
-  else if (input_failed(f.scan))
+  } else if (!report.empty() && !copied) {
+    // malformed: no output
+  } else if (input_failed(f.scan)) {
     report = cant("read", item.input, error_text(f.scan.input.read_error));
-  else if (!written)
+  } else if (!written) {
     report = cant("write", item.output, error_text(f.lay.out.write_error));
-  else if (int error = commit_atomic_output(out, names, folder, item.output_name))
-    return cant("write", item.output, error_text(error));
-  else
-    return "";
+  } else if (!unchanged) {
+    if (int error = commit_atomic_output(out, names, folder, item.output_name))
+      return report + cant("write", item.output, error_text(error));
+    return report;
+  }
   discard_atomic_output(out, folder);
   return report;
 }

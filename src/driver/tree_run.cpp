@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdint>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
@@ -13,6 +14,8 @@
 
 #include "driver/descriptor_budget.h"
 #include "driver/interruption.h"
+#include "driver/progress_line.h"
+#include "driver/quoting.h"
 #include "driver/tree_file.h"
 #include "driver/tree_walk.h"
 
@@ -29,6 +32,33 @@ std::string process_tag() { return std::to_string(static_cast<long>(::getpid()))
 // time).
 constexpr std::size_t WINDOW_PER_WORKER = 128;
 
+// How the run goes: the files found and done so far, and those that
+// failed. A report that stands alone counts as a file when it fails (an
+// operand or a folder that can't be read); a warning does not count.
+struct run_tally {
+  uint64_t found = 0;
+  uint64_t done = 0;
+  uint64_t failed = 0;
+  progress_line progress;
+
+  static bool counts(const tree_item& item, bool failed) { return item.is_file || failed; }
+  void found_one(const tree_item& item) { found += counts(item, item.failed) ? 1 : 0; }
+  void done_one(const tree_item& item, bool item_failed) {
+    if (!counts(item, item_failed)) return;
+    ++done;
+    failed += item_failed ? 1 : 0;
+  }
+  // Writes report lines, the progress line taken away first and drawn
+  // again after.
+  void write(const std::string& text) {
+    if (!text.empty()) {
+      progress.clear();
+      std::fputs(text.c_str(), stderr);
+    }
+    progress.update(done, found);
+  }
+};
+
 // The items of the run handed to workers through a window of fixed size:
 // an item waits in it until its report is written, and the reports are
 // written in the order the items came in. The window bounds what the run
@@ -36,8 +66,9 @@ constexpr std::size_t WINDOW_PER_WORKER = 128;
 // items of one folder, each of which holds its folders open.
 class parallel_run {
  public:
-  parallel_run(const settings& chosen, mode_t mask, const descriptor_plan& plan)
-      : chosen_(chosen), mask_(mask), max_workers_(plan.workers),
+  parallel_run(const settings& chosen, const tree_file_choices& choices,
+               const descriptor_plan& plan, run_tally& tally)
+      : chosen_(chosen), choices_(choices), tally_(tally), max_workers_(plan.workers),
         max_runs_(static_cast<uint64_t>(plan.window_runs)),
         window_(static_cast<std::size_t>(plan.workers) * WINDOW_PER_WORKER) {}
   parallel_run(const parallel_run&) = delete;
@@ -60,6 +91,7 @@ class parallel_run {
       last_output_folder_ = item.output_folder.get();
       ++runs_;
     }
+    tally_.found_one(item);
     slot& s = window_[added_ % window_.size()];
     std::swap(s.item, item);
     s.starts_run = starts_run;
@@ -74,8 +106,8 @@ class parallel_run {
     if (threads_.empty()) compact_here(lock, s);
   }
 
-  // Waits for every item and writes the last reports; true when any failed.
-  bool finish() {
+  // Waits for every item and writes the last reports.
+  void finish() {
     {
       std::unique_lock<std::mutex> lock(mutex_);
       for (;;) {
@@ -85,7 +117,6 @@ class parallel_run {
       }
     }
     stop_workers();
-    return failed_;
   }
 
  private:
@@ -112,7 +143,7 @@ class parallel_run {
     --pending_;
     claimed_ = added_;
     lock.unlock();
-    s.report = compact_file(*own_, own_names_, s.item, mask_);
+    s.report = compact_file(*own_, own_names_, s.item, choices_);
     lock.lock();
     s.failed = !s.report.empty();
     s.done = true;
@@ -135,16 +166,15 @@ class parallel_run {
     while (reported_ < added_ && window_[reported_ % window_.size()].done) {
       slot& s = window_[reported_ % window_.size()];
       text += s.report;
-      failed_ = failed_ || s.failed;
+      tally_.done_one(s.item, s.failed);
       // Its folders are let go: the descriptors are counted by the runs.
       s.item.input_folder.reset();
       s.item.output_folder.reset();
       if (s.starts_run) --runs_;
       ++reported_;
     }
-    if (text.empty()) return;
     lock.unlock();
-    std::fputs(text.c_str(), stderr);
+    tally_.write(text);
     lock.lock();
   }
 
@@ -166,7 +196,7 @@ class parallel_run {
       slot& s = window_[taken % window_.size()];
       --pending_;
       lock.unlock();
-      std::string report = compact_file(*f, names, s.item, mask_);
+      std::string report = compact_file(*f, names, s.item, choices_);
       lock.lock();
       s.report = std::move(report);
       s.failed = !s.report.empty();
@@ -186,7 +216,8 @@ class parallel_run {
   }
 
   const settings& chosen_;
-  const mode_t mask_;
+  const tree_file_choices& choices_;
+  run_tally& tally_;
   int max_workers_;
   const uint64_t max_runs_;
   uint64_t runs_ = 0;  // runs that begin in the window
@@ -201,7 +232,6 @@ class parallel_run {
   int pending_ = 0;        // files in the window that no worker has taken yet
   int idle_ = 0;           // workers waiting for a file
   bool closing_ = false;
-  bool failed_ = false;
   bool waiting_ = false;  // the run's thread waits for the first unreported item
   std::mutex mutex_;
   std::condition_variable work_ready_;
@@ -212,17 +242,38 @@ class parallel_run {
 };
 
 // One worker: each file compacted and reported in turn, no thread started.
-bool run_one_by_one(tree_walk& walk, const settings& chosen, mode_t mask) {
+void run_one_by_one(tree_walk& walk, const settings& chosen, const tree_file_choices& choices,
+                    run_tally& tally) {
   auto f = std::make_unique<formatter>(chosen);
   temp_namer names{process_tag() + "-0"};
-  bool failed = false;
   tree_item item;
   while (interruption() == 0 && walk.next(item)) {
-    std::string report = item.is_file ? compact_file(*f, names, item, mask) : item.report;
-    failed = failed || (item.is_file ? !report.empty() : item.failed);
-    std::fputs(report.c_str(), stderr);
+    tally.found_one(item);
+    std::string report = item.is_file ? compact_file(*f, names, item, choices) : item.report;
+    tally.done_one(item, item.is_file ? !report.empty() : item.failed);
+    tally.write(report);
   }
-  return failed;
+}
+
+// DIR is a folder the run may write in, or one it may make: the reason
+// when it is not.
+std::string output_dir_problem(const std::string& dir) {
+  std::string folder = dir;
+  for (;;) {
+    struct stat info;
+    if (::stat(folder.c_str(), &info) == 0) {
+      if (!S_ISDIR(info.st_mode)) return error_text(ENOTDIR);
+      if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return error_text(errno);
+      return "";
+    }
+    if (errno != ENOENT) return error_text(errno);
+    // Missing: it is made in the folder that holds it.
+    std::size_t end = folder.find_last_not_of('/');
+    std::size_t slash = end == std::string::npos ? end : folder.rfind('/', end);
+    if (slash == std::string::npos) folder = ".";
+    else folder = slash == 0 ? "/" : folder.substr(0, slash);
+  }
 }
 
 int workers_online() {
@@ -247,28 +298,48 @@ int run_tree(const settings& chosen, const std::vector<std::string>& operands) {
     std::fputs("pakto: -o needs a file or folder to compact\n", stderr);
     return 1;
   }
+  const std::string problem = output_dir_problem(chosen.output_dir);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "pakto: can't write %s: %s\n", quoted_name(chosen.output_dir).c_str(),
+                 problem.c_str());
+    return 1;
+  }
   catch_interruptions();
+  tree_file_choices choices;
   // The permission bits of an output are the input's: what the umask would
   // take away is given back.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
+  choices.mask = ::umask(0);
+  ::umask(choices.mask);
+  choices.copy_refused = chosen.copy_others;
   const descriptor_plan plan = plan_descriptors(
       descriptor_limit(), chosen.workers > 0 ? chosen.workers : workers_online());
-  bool failed;
+  walk_choices walking(chosen.modula_mode);
+  walking.selection = tree_selection(chosen.modula_mode, chosen.extensions, chosen.excludes);
+  walking.copy_others = chosen.copy_others;
+  walking.delete_stale = chosen.delete_stale;
+  walking.held_folders = plan.held_folders;
+  run_tally tally;
+  bool stale_failed = false;
   {
-    tree_walk walk(chosen.output_dir, operands, chosen.modula_mode, current_folder(),
-                   plan.held_folders);
+    tree_walk walk(chosen.output_dir, operands, std::move(walking), current_folder());
     if (plan.workers == 1) {
-      failed = run_one_by_one(walk, chosen, mask);
+      run_one_by_one(walk, chosen, choices, tally);
     } else {
-      parallel_run run(chosen, mask, plan);
+      parallel_run run(chosen, choices, plan, tally);
       tree_item item;
       while (interruption() == 0 && walk.next(item)) run.add(item);
-      failed = run.finish();
+      run.finish();
     }
+    tally.progress.clear();
+    die_of_interruption();
+    std::fputs(walk.stale_report().c_str(), stderr);
+    stale_failed = walk.stale_failed();
   }
-  die_of_interruption();
-  return failed ? 1 : 0;
+  if (tally.failed > 0)
+    std::fprintf(stderr, "pakto: %llu of %llu files failed\n",
+                 static_cast<unsigned long long>(tally.failed),
+                 static_cast<unsigned long long>(tally.found));
+  return tally.failed > 0 || stale_failed ? 1 : 0;
 }
 
 }  // namespace pakto

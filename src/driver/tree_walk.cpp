@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "driver/atomic_output.h"
 #include "driver/quoting.h"
 #include "driver/tree_paths.h"
 
@@ -78,12 +79,85 @@ int list_names(int fd, std::vector<std::pair<std::string, unsigned char>>& names
   return error;
 }
 
+// The names of an output folder but the hidden ones, sorted; a temporary
+// file that a killed run left there is removed on the way.
+void list_outputs(int fd, std::vector<std::pair<std::string, unsigned char>>& names) {
+  int listing = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  DIR* folder = listing < 0 ? nullptr : ::fdopendir(listing);
+  if (folder == nullptr) {
+    if (listing >= 0) ::close(listing);
+    return;
+  }
+  while (struct dirent* entry = ::readdir(folder)) {
+    if (entry->d_name[0] != '.')
+      names.emplace_back(entry->d_name, entry->d_type);
+    else if (is_abandoned_temp(fd, entry->d_name))
+      ::unlinkat(fd, entry->d_name, 0);
+  }
+  ::closedir(folder);
+  std::sort(names.begin(), names.end());
+}
+
+bool lists_name(const std::vector<std::pair<std::string, unsigned char>>& names,
+                const std::string& name) {
+  auto at = std::lower_bound(names.begin(), names.end(), std::make_pair(name, static_cast<unsigned char>(0)));
+  return at != names.end() && at->first == name;
+}
+
 }  // namespace
 
+void tree_walk::tidy_outputs(const folder_frame& frame) {
+  if (frame.placed && frame.out.made) return;  // made by this run: nothing older is there
+  output_place out = frame.placed ? frame.out : outputs_.existing(frame.relative);
+  if (out.state != output_place::verdict::ready) return;
+  std::vector<std::pair<std::string, unsigned char>> names;
+  list_outputs(out.folder->fd, names);
+  for (const auto& entry : names) {
+    if (lists_name(frame.names, entry.first)) continue;
+    stale_entry(out.folder->fd, entry.first,
+                join_path(output_dir_, join_path(frame.relative, entry.first)),
+                join_path(frame.below, entry.first));
+  }
+}
+
+// A file or folder in an output folder for which no input of the same name
+// stands: a file of a name the run would write is reported (or deleted),
+// and a folder is looked through for such files. A name left out by
+// --exclude is no one's business.
+void tree_walk::stale_entry(int folder, const std::string& name, const std::string& output,
+                            const std::string& below) {
+  struct stat info;
+  if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return;
+  const bool is_folder = S_ISDIR(info.st_mode);
+  if ((!is_folder && !S_ISREG(info.st_mode)) || choices_.selection.excluded(below, is_folder))
+    return;
+  if (is_folder) {
+    int fd = open_folder_at(folder, name.c_str(), false);
+    if (fd < 0) return;
+    open_folder inner(fd);
+    if (outputs_.is_output_dir(identity_of(info)) || !outputs_.may_write(fd)) return;
+    std::vector<std::pair<std::string, unsigned char>> names;
+    list_outputs(fd, names);
+    for (const auto& entry : names)
+      stale_entry(fd, entry.first, join_path(output, entry.first), join_path(below, entry.first));
+    return;
+  }
+  if (!choices_.copy_others && !choices_.selection.is_source(name)) return;
+  if (!choices_.delete_stale) {
+    stale_report_ += line("warning: " + quoted_name(output) + " has no input any more");
+  } else if (::unlinkat(folder, name.c_str(), 0) == 0) {
+    stale_report_ += line("deleted " + quoted_name(output) + ", which had no input any more");
+  } else {
+    stale_report_ += line("can't delete " + quoted_name(output) + ": " + error_text(errno));
+    stale_failed_ = true;
+  }
+}
+
+
 tree_walk::tree_walk(const std::string& output_dir, const std::vector<std::string>& operands,
-                     bool modula, const std::string& cwd, int held_folders)
-    : output_dir_(output_dir), modula_(modula), held_folders_(held_folders < 1 ? 1 : held_folders),
-      outputs_(output_dir) {
+                     walk_choices choices, const std::string& cwd)
+    : output_dir_(output_dir), choices_(std::move(choices)), outputs_(output_dir) {
+  if (choices_.held_folders < 2) choices_.held_folders = 2;
   struct stat input_info;
   file_identity input_id;
   const bool has_input = ::fstat(STDIN_FILENO, &input_info) == 0;
@@ -123,7 +197,7 @@ void tree_walk::classify(operand& op, const file_identity* standard_input) {
   if (error == ENOTDIR || error == ENOENT) {
     error = opens(op.path, info);
     if (error == ENOENT || (error == 0 && S_ISDIR(info.st_mode))) {
-      op.path = op.typed + (modula_ ? ".mod" : ".pas");
+      op.path = op.typed + (choices_.modula ? ".mod" : ".pas");
       int retried = opens(op.path, info);
       if (retried == 0 && S_ISDIR(info.st_mode)) retried = EISDIR;
       if (retried == 0 || error == ENOENT) error = retried;
@@ -204,10 +278,11 @@ void tree_walk::find_root_and_overlaps() {
 // Enters the open folder. True when it filled the item with a report
 // instead.
 bool tree_walk::enter_folder(const std::string& path, const std::string& relative,
-                             folder_ref folder, tree_item& item) {
+                             const std::string& below, folder_ref folder, tree_item& item) {
   folder_frame frame;
   frame.path = path;
   frame.relative = relative;
+  frame.below = below;
   frame.folder = std::move(folder);
   const int fd = frame.folder->fd;
   struct stat info;
@@ -220,8 +295,9 @@ bool tree_walk::enter_folder(const std::string& path, const std::string& relativ
   frame.id = identity_of(info);
   stack_.push_back(std::move(frame));
   // Deep in a tree, the folders far above let go of their descriptors.
-  if (stack_.size() > static_cast<std::size_t>(held_folders_)) {
-    folder_frame& far = stack_[stack_.size() - 1 - static_cast<std::size_t>(held_folders_)];
+  const auto held = static_cast<std::size_t>(choices_.held_folders);
+  if (stack_.size() > held) {
+    folder_frame& far = stack_[stack_.size() - 1 - held];
     far.folder.reset();
     far.out = output_place{};
     far.placed = false;
@@ -289,7 +365,7 @@ bool tree_walk::walk_reaches(const operand& op, const std::string& relative,
     if (name.empty() || name[0] == '.') break;
     struct stat info;
     if (slash == std::string::npos) {
-      reached = has_source_suffix(name, modula_) && ::fstatat(at, name.c_str(), &info, 0) == 0 &&
+      reached = choices_.selection.is_source(name) && ::fstatat(at, name.c_str(), &info, 0) == 0 &&
                 S_ISREG(info.st_mode);
       if (reached) found = identity_of(info);
       break;
@@ -399,18 +475,22 @@ bool tree_walk::step(tree_item& item) {
       }
       case operand_kind::folder:
         walked_operand_ = index;
-        return enter_folder(op.path, op.relative, op.folder, item);
+        return enter_folder(op.path, op.relative, "", op.folder, item);
     }
     return false;
   }
   folder_frame& top = stack_.back();
-  if (top.next == top.names.size()) return leave_folder(item);
+  if (top.next == top.names.size()) {
+    tidy_outputs(top);
+    return leave_folder(item);
+  }
   const auto& [name, type] = top.names[top.next++];
-  const bool source = has_source_suffix(name, modula_);
-  // Neither a folder nor a source file: not looked at.
-  if (!source && type != DT_DIR && type != DT_UNKNOWN) return false;
+  const bool source = choices_.selection.is_source(name);
+  // Neither a folder nor a file to take: not looked at.
+  if (!source && !choices_.copy_others && type != DT_DIR && type != DT_UNKNOWN) return false;
   std::string path = join_path(top.path, name);
   std::string relative = join_path(top.relative, name);
+  std::string below = join_path(top.below, name);
   struct stat info;
   if (::fstatat(top.folder->fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno == ENOENT) return false;  // gone since the listing
@@ -419,7 +499,8 @@ bool tree_walk::step(tree_item& item) {
     return true;
   }
   if (S_ISDIR(info.st_mode)) {
-    if (outputs_.is_output_dir(identity_of(info))) return false;
+    if (outputs_.is_output_dir(identity_of(info)) || choices_.selection.excluded(below, true))
+      return false;
     int fd = open_folder_at(top.folder->fd, name.c_str(), false);
     if (fd < 0) {
       if (errno == ENOENT || errno == ELOOP) return false;  // gone, or a link now
@@ -427,9 +508,9 @@ bool tree_walk::step(tree_item& item) {
       item.failed = true;
       return true;
     }
-    return enter_folder(path, relative, std::make_shared<const open_folder>(fd), item);
+    return enter_folder(path, relative, below, std::make_shared<const open_folder>(fd), item);
   }
-  if (!source) return false;
+  if ((!source && !choices_.copy_others) || choices_.selection.excluded(below, false)) return false;
   bool through_link = S_ISLNK(info.st_mode);
   if (through_link && ::fstatat(top.folder->fd, name.c_str(), &info, 0) != 0) {
     item.report = cant_read(path, error_text(errno));
@@ -438,11 +519,13 @@ bool tree_walk::step(tree_item& item) {
   }
   if (S_ISDIR(info.st_mode)) return false;  // a link to a folder is not followed
   if (!S_ISREG(info.st_mode)) {
+    if (!source) return false;  // only a source file is missed when it can't be read
     item.report = cant_read(path, NOT_REGULAR);
     item.failed = true;
     return true;
   }
   file_item(path, relative, info, through_link, &stack_.back(), walked_operand_, item);
+  item.copy = item.is_file && !source;
   return true;
 }
 

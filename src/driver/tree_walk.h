@@ -27,6 +27,7 @@
 
 #include "driver/open_folder.h"
 #include "driver/output_folders.h"
+#include "driver/tree_selection.h"
 
 namespace pakto {
 
@@ -35,6 +36,7 @@ namespace pakto {
 // file named twice, an output that would be written over an input).
 struct tree_item {
   bool is_file = false;
+  bool copy = false;  // a file that is no source: copied as it is (--all)
   std::string input;   // the input as the user sees it
   folder_ref input_folder;  // where it is opened, as input_name; null: from the working folder
   std::string input_name;
@@ -46,16 +48,33 @@ struct tree_item {
   bool failed = false;  // the report makes the run fail
 };
 
+// What the walk takes and what it does besides.
+struct walk_choices {
+  walk_choices(bool modula_mode = false)  // NOLINT: a walk with the default choices
+      : modula(modula_mode), selection(modula_mode, {}, {}) {}
+  bool modula;  // the default suffix of an operand is ".mod"
+  tree_selection selection;
+  bool copy_others = false;   // every other regular file is an item, to copy
+  bool delete_stale = false;  // outputs that no input has any more are deleted
+  // How many folders on the way down it keeps open at most (it opens a
+  // folder above again on the way up).
+  int held_folders = 32;
+};
+
 class tree_walk {
  public:
   // `cwd` is the absolute folder relative operands are read from.
-  // `held_folders`: how many folders on the way down it keeps open at
-  // most (it opens a folder above again on the way up).
   tree_walk(const std::string& output_dir, const std::vector<std::string>& operands,
-            bool modula, const std::string& cwd, int held_folders = 32);
+            walk_choices choices, const std::string& cwd);
 
   // The next item of the run; false after the last.
   bool next(tree_item& item);
+
+  // Once the walk has ended: the lines on the files in DIR whose input is
+  // gone (warnings, or what --delete deleted), and whether deleting one
+  // failed.
+  const std::string& stale_report() const { return stale_report_; }
+  bool stale_failed() const { return stale_failed_; }
 
  private:
   enum class operand_kind { folder, file, standard_input, unreadable, repeated_folder };
@@ -78,6 +97,7 @@ class tree_walk {
   struct folder_frame {
     std::string path;      // as the user sees it
     std::string relative;  // under the root
+    std::string below;     // below its operand
     file_identity id;
     folder_ref folder;     // null while let go, deep in the walk
     // Sorted, hidden names left out; each with the kind of file the folder
@@ -90,8 +110,13 @@ class tree_walk {
 
   void classify(operand& op, const file_identity* standard_input);
   void find_root_and_overlaps();
-  bool enter_folder(const std::string& path, const std::string& relative, folder_ref folder,
-                    tree_item& item);
+  bool enter_folder(const std::string& path, const std::string& relative,
+                    const std::string& below, folder_ref folder, tree_item& item);
+  // The folder's outputs as they stand, once it is walked: what no input
+  // has any more, and temporary files of runs that were killed.
+  void tidy_outputs(const folder_frame& frame);
+  void stale_entry(int folder, const std::string& name, const std::string& output,
+                   const std::string& below);
   bool leave_folder(tree_item& item);
   // `frame`: the folder it was found in, or null for an operand.
   void file_item(const std::string& path, const std::string& relative, const struct stat& info,
@@ -108,8 +133,9 @@ class tree_walk {
   bool step(tree_item& item);
 
   std::string output_dir_;
-  bool modula_;
-  int held_folders_;
+  walk_choices choices_;
+  std::string stale_report_;
+  bool stale_failed_ = false;
   output_folders outputs_;
   std::vector<operand> operands_;
   std::size_t next_operand_ = 0;

@@ -27,6 +27,14 @@ struct output_buffer {
   int write_error = 0;           // the errno of the failed write
   std::size_t used = 0;
   char block[OUTPUT_BLOCK];
+
+  // An older file the output may come out the same as (see
+  // compare_output), or -1.
+  int older_fd = -1;
+  off_t older_size = 0;
+  off_t agreed = 0;      // bytes so far, all as the older file has them, none written yet
+  bool differs = false;  // a byte differed: everything is written from then on
+  char older_block[OUTPUT_BLOCK];
 };
 
 void write_output(output_buffer& out, const char* bytes, std::size_t n);
@@ -38,6 +46,15 @@ char* reserve_output(output_buffer& out, std::size_t n);
 inline void commit_output(output_buffer& out, std::size_t n) { out.used += n; }
 // Points the buffer at fd with nothing in it and no failed write.
 void restart_output(output_buffer& out, int fd);
+// From now on, each block is compared with the bytes of the older file
+// `older` (of `size` bytes) at the same place, the file read once as the
+// output is made; while they agree, nothing is written to fd. Once they
+// differ, what agreed is copied from the older file first.
+void compare_output(output_buffer& out, int older, off_t size);
+// After flush_output: true when the output is the older file, byte for
+// byte, and nothing was written; else it makes sure fd holds all of it
+// (false also when that fails: see write_failed).
+bool output_is_older_file(output_buffer& out);
 // Writes out what the block holds; false once any write has failed.
 bool flush_output(output_buffer& out);
 

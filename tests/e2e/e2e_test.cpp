@@ -26,7 +26,10 @@ const std::string USAGE =
     "       -r#     Set right limit.\n"
     "       -t#     Specify tab stop.\n"
     "       -o DIR  Write each file compacted under DIR.\n"
-    "       -j#     Compact # files at once (with -o).\n";
+    "       -j#     Compact # files at once (with -o).\n"
+    "with -o: --all copy every other file too, --delete remove outputs\n"
+    "       whose input is gone, --exclude=GLOB leave names out,\n"
+    "       --ext=LIST compact these suffixes (as pas,pp).\n";
 
 const std::string EXAMPLE =
     "program p; var i: integer; begin for i := 1 to 10 do writeln(i, ' ', i * i) end.\n";

@@ -9,6 +9,9 @@
 //   PAKTO_FAIL_OUTPUT_WRITE: writes to such a file fail with ENOSPC.
 //   PAKTO_INTERRUPT_AT: when that file name is opened, the process sends
 //     itself SIGINT, as a user's Ctrl-C in the middle of a run.
+//   PAKTO_SLOW_READS: each read of a file, not of standard input, takes
+//     that many milliseconds more, as from a slow disk.
+//   PAKTO_FAIL_UNLINK: removing a file fails with EACCES.
 //   PAKTO_NO_UNNAMED_FILES: O_TMPFILE fails as on a file system without
 //     files of no name.
 //   PAKTO_FIFO_IN_PLACE_OF: just before that file name is opened for
@@ -127,6 +130,15 @@ int open64(const char* path, int flags, ...) {
   return fd;
 }
 
+int unlinkat(int dir, const char* path, int flags) {
+  static auto real = reinterpret_cast<int (*)(int, const char*, int)>(dlsym(RTLD_NEXT, "unlinkat"));
+  if (asked("PAKTO_FAIL_UNLINK")) {
+    errno = EACCES;
+    return -1;
+  }
+  return real(dir, path, flags);
+}
+
 ssize_t write(int fd, const void* from, size_t n) {
   static auto real = reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(dlsym(RTLD_NEXT, "write"));
   if (output_fault(fd, "PAKTO_FAIL_OUTPUT_WRITE")) {
@@ -138,6 +150,8 @@ ssize_t write(int fd, const void* from, size_t n) {
 
 ssize_t read(int fd, void* to, size_t room) {
   static auto real = reinterpret_cast<ssize_t (*)(int, void*, size_t)>(dlsym(RTLD_NEXT, "read"));
+  if (const char* slow = getenv("PAKTO_SLOW_READS"); slow != nullptr && fd > 2)
+    ::usleep(static_cast<useconds_t>(std::atoi(slow)) * 1000);
   const char* wanted = failing_path();
   bool failing = fd == failing_fd || (fd == 0 && wanted != nullptr && std::strcmp(wanted, "-") == 0);
   if (!failing) return real(fd, to, room);

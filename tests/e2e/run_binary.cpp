@@ -51,6 +51,8 @@ void collect(const std::string& dir, const std::string& sub, outcome& result) {
     } else if (S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode)) {
       result.files[path] = S_ISFIFO(info.st_mode) ? "(FIFO)" : read_file(dir + "/" + path);
       result.modes[path] = info.st_mode & 07777;
+      result.inodes[path] = info.st_ino;
+      result.changed[path] = info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec;
     }
   }
   ::closedir(folder);
@@ -65,8 +67,15 @@ void redirect(const std::string& path, int flags, int target) {
 
 }  // namespace
 
+std::string make_work_folder() { return make_work_dir(); }
+
+void remove_work_folder(const std::string& dir) {
+  std::string cleanup = "rm -rf '" + dir + "'";
+  if (std::system(cleanup.c_str()) != 0) std::perror("rm");
+}
+
 outcome run_pakto(const invocation& how) {
-  std::string dir = make_work_dir();
+  std::string dir = how.work_dir.empty() ? make_work_dir() : how.work_dir;
   for (const auto& d : how.directories) ::mkdir((dir + "/" + d).c_str(), 0755);
   for (const auto& [name, content] : how.files) write_file(dir + "/" + name, content);
   for (const auto& [name, target] : how.links)
@@ -144,8 +153,7 @@ outcome run_pakto(const invocation& how) {
   result.err = read_file(err_path);
   result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
   collect(dir, "", result);
-  std::string cleanup = "rm -rf '" + dir + "'";
-  if (std::system(cleanup.c_str()) != 0) std::perror("rm");
+  if (how.work_dir.empty()) remove_work_folder(dir);
   return result;
 }
 

@@ -29,6 +29,9 @@ struct invocation {
   bool without_stderr = false;  // standard error closed, as `2>&-` does
   int descriptor_limit = 0;     // RLIMIT_NOFILE, soft and hard, when above 0
   bool as_nobody = false;       // run as the user nobody (from root)
+  // Run in this folder, made before and kept after, in place of a fresh
+  // one that goes with the run: for runs one after the other.
+  std::string work_dir = {};
 };
 
 struct outcome {
@@ -42,9 +45,16 @@ struct outcome {
   // with its content and its permission bits.
   std::map<std::string, std::string> files;
   std::map<std::string, unsigned> modes;
+  // Which file each is, and when it last changed (nanoseconds).
+  std::map<std::string, unsigned long long> inodes;
+  std::map<std::string, long long> changed;
   std::vector<std::string> folders;  // every folder there, by its path
 };
 
 outcome run_pakto(const invocation& how);
+
+// A fresh folder for runs one after the other, and its removal.
+std::string make_work_folder();
+void remove_work_folder(const std::string& dir);
 
 }  // namespace pakto_e2e

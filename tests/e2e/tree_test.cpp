@@ -92,24 +92,25 @@ std::vector<tree_case> cases() {
        with<invocation>(small_tree({"-o", "src/min", "src"},
                                   {{"src/min/old.pas", "left by an earlier run"}}),
                        [](invocation& h) { h.directories.push_back("src/min"); }),
-       "", 0,
+       "pakto: warning: src/min/old.pas has no input any more\n", 0,
        {{"src/min/a.pas", "src/a.pas"}, {"src/min/x/c.p", "src/x/c.p"}}},
       {"OutputFolderMadeInAFolderNotYetWalked", small_tree({"-o", "src/x/min", "src"}), "", 0,
        {{"src/x/min/a.pas", "src/a.pas"}, {"src/x/min/x/c.p", "src/x/c.p"}}},
       {"MalformedFileAmongGoodOnes",
        small_tree({"-o", "out", "src"}, {{"src/b.pas", "x := 1;\n{ never closed"}}),
-       "pakto: src/b.pas:2: EOF in comment\n", 1,
+       "pakto: src/b.pas:2: EOF in comment\npakto: 1 of 3 files failed\n", 1,
        {{"out/a.pas", "src/a.pas"}, {"out/x/c.p", "src/x/c.p"}}},
       {"MalformedModulaNumber",
        with<invocation>(small_tree({"-m", "-o", "out", "src"}, {{"src/b.mod", "x := 1;\ny := 12AB;"},
                                                                 {"src/c.mod", MODULA}}),
                         [](invocation& h) { h.files.erase(h.files.begin()); }),
-       "pakto: src/b.mod:2: Invalid numeric format /12AB/ ('H' expected)\n", 1,
+       "pakto: src/b.mod:2: Invalid numeric format /12AB/ ('H' expected)\n"
+       "pakto: 1 of 2 files failed\n", 1,
        {{"out/c.mod", "src/c.mod"}}, {"-m"}},
       {"UnreadableFile",
        with<invocation>(small_tree({"-o", "out", "src"}),
                         [](invocation& h) { h.links = {{"src/gone.pas", "nowhere"}}; }),
-       "pakto: can't read src/gone.pas: No such file or directory\n", 1,
+       "pakto: can't read src/gone.pas: No such file or directory\npakto: 1 of 3 files failed\n", 1,
        {{"out/a.pas", "src/a.pas"}, {"out/x/c.p", "src/x/c.p"}}},
       {"ReadFailsHalfWay",
        with<invocation>(small_tree({"-o", "out", "src"}, {{"src/b.pas", EXAMPLE}}),
@@ -117,18 +118,18 @@ std::vector<tree_case> cases() {
                           h.failing_read_path = "src/b.pas";
                           h.failing_read_after = 20;
                         }),
-       "pakto: can't read src/b.pas: Input/output error\n", 1,
+       "pakto: can't read src/b.pas: Input/output error\npakto: 1 of 3 files failed\n", 1,
        {{"out/a.pas", "src/a.pas"}, {"out/x/c.p", "src/x/c.p"}}},
       {"OutputFolderCannotBeWritten",
        small_tree({"-o", "file.txt", "src"}, {{"file.txt", "a file"}}),
-       "pakto: can't write file.txt/a.pas: Not a directory\n"
-       "pakto: can't write file.txt/x/c.p: Not a directory\n", 1, {}},
+       "pakto: can't write file.txt: Not a directory\n", 1, {}},
       {"NoOperand", small_tree({"-o", "out"}), "pakto: -o needs a file or folder to compact\n", 1,
        {}},
       {"StandardInputIsRefusedTheRestCompacted",
        small_tree({"-o", "out", "-", "src/a.pas", "/dev/stdin"}),
        "pakto: -o compacts files, not standard input: -\n"
-       "pakto: -o compacts files, not standard input: /dev/stdin\n",
+       "pakto: -o compacts files, not standard input: /dev/stdin\n"
+       "pakto: 2 of 3 files failed\n",
        1, {{"out/a.pas", "src/a.pas"}}},
       {"FileNamedTwice", small_tree({"-o", "out", "src/a.pas", "src/a.pas", "src", "./src"}),
        "pakto: warning: src/a.pas named more than once\n"
@@ -163,11 +164,13 @@ std::vector<tree_case> cases() {
                           h.files.push_back({"x/src/a.pas", COMMENTED});
                         }),
        "pakto: won't write over the input x/src/a.pas\n"
-       "pakto: won't write x/src/x/c.p inside a folder being compacted\n",
+       "pakto: won't write x/src/x/c.p inside a folder being compacted\n"
+       "pakto: 2 of 3 files failed\n",
        1, {{"x/x/src/a.pas", "x/src/a.pas"}}},
       {"WalkedFolderAsOutputFolder", small_tree({"-o", "src", "src"}),
        "pakto: won't write over the input src/a.pas\n"
-       "pakto: won't write over the input src/x/c.p\n",
+       "pakto: won't write over the input src/x/c.p\n"
+       "pakto: 2 of 2 files failed\n",
        1, {}},
       {"InputFromTheParentFolder",
        with<invocation>(small_tree({"-o", "out", "../src/a.pas"}),
@@ -179,7 +182,7 @@ std::vector<tree_case> cases() {
       {"SuffixRetryOnAFileOperand", small_tree({"-o", "out", "src/a"}), "", 0,
        {{"out/a.pas", "src/a.pas"}}},
       {"MissingOperandIsReportedTheRestCompacted", small_tree({"-o", "out", "nope", "src/a.pas"}),
-       "pakto: can't read nope: No such file or directory\n", 1, {{"out/a.pas", "src/a.pas"}}},
+       "pakto: can't read nope: No such file or directory\npakto: 1 of 2 files failed\n", 1, {{"out/a.pas", "src/a.pas"}}},
       {"OptionsAttachedAndInUpperCase", small_tree({"-r20", "-Oout", "-J2", "src"}), "", 0,
        {{"out/a.pas", "src/a.pas"}, {"out/x/c.p", "src/x/c.p"}}, {"-r20"}},
       {"OptionClusteredWithOthers", small_tree({"-bco", "out", "src"}), "", 0,
@@ -204,7 +207,7 @@ std::vector<tree_case> cases() {
                           h.links = {{"out/x", "../src/z"}};
                         }),
        "pakto: won't write out/x/c.p inside a folder being compacted\n"
-       "pakto: won't write over the input out/x/f.pas\n", 1,
+       "pakto: won't write over the input out/x/f.pas\npakto: 2 of 4 files failed\n", 1,
        {{"out/a.pas", "src/a.pas"}, {"out/z/f.pas", "src/z/f.pas"}}},
       {"TwoInputsForOneOutput",
        with<invocation>(small_tree({"-j8", "-o", "out", "src/a.pas", "lnk/../src/a.pas"}),
@@ -213,7 +216,8 @@ std::vector<tree_case> cases() {
                           h.files.push_back({"other/src/a.pas", COMMENTED});
                           h.links = {{"lnk", "other/in"}};
                         }),
-       "pakto: won't write out/a.pas for both src/a.pas and lnk/../src/a.pas\n", 1, {}},
+       "pakto: won't write out/a.pas for both src/a.pas and lnk/../src/a.pas\n"
+       "pakto: 2 of 2 files failed\n", 1, {}},
       {"CloseFailsAndTheOlderOutputStays",
        with<invocation>(small_tree({"-o", "out", "src"}, {{"out/a.pas", "older"}}),
                         [](invocation& h) {
@@ -221,7 +225,7 @@ std::vector<tree_case> cases() {
                           h.faults = {"PAKTO_FAIL_OUTPUT_CLOSE"};
                         }),
        "pakto: can't write out/a.pas: Input/output error\n"
-       "pakto: can't write out/x/c.p: Input/output error\n", 1, {}},
+       "pakto: can't write out/x/c.p: Input/output error\npakto: 2 of 2 files failed\n", 1, {}},
       {"CloseOfANamedTemporaryFileFailsAndTheOlderOutputStays",
        with<invocation>(small_tree({"-o", "out", "src"}, {{"out/a.pas", "older"}}),
                         [](invocation& h) {
@@ -229,7 +233,7 @@ std::vector<tree_case> cases() {
                           h.faults = {"PAKTO_FAIL_OUTPUT_CLOSE", "PAKTO_NO_UNNAMED_FILES"};
                         }),
        "pakto: can't write out/a.pas: Input/output error\n"
-       "pakto: can't write out/x/c.p: Input/output error\n", 1, {}},
+       "pakto: can't write out/x/c.p: Input/output error\npakto: 2 of 2 files failed\n", 1, {}},
       {"DiskFullIsSaid",
        with<invocation>(small_tree({"-o", "out", "src"}, {{"out/a.pas", "older"}}),
                         [](invocation& h) {
@@ -237,14 +241,16 @@ std::vector<tree_case> cases() {
                           h.faults = {"PAKTO_FAIL_OUTPUT_WRITE"};
                         }),
        "pakto: can't write out/a.pas: No space left on device\n"
-       "pakto: can't write out/x/c.p: No space left on device\n", 1, {}},
+       "pakto: can't write out/x/c.p: No space left on device\n"
+       "pakto: 2 of 2 files failed\n", 1, {}},
       {"FifoAndDeviceAreNotRead",
        with<invocation>(small_tree({"-o", "out", "src", "src/x/fifo.pas", "/dev/zero"}),
                         [](invocation& h) { h.fifos = {"src/f.pas", "src/x/fifo.pas"}; }),
        "pakto: can't read src/f.pas: not a regular file\n"
        "pakto: can't read src/x/fifo.pas: not a regular file\n"
        "pakto: can't read src/x/fifo.pas: not a regular file\n"
-       "pakto: can't read /dev/zero: not a regular file\n", 1,
+       "pakto: can't read /dev/zero: not a regular file\n"
+       "pakto: 4 of 6 files failed\n", 1,
        {{"out/a.pas", "src/a.pas"}, {"out/x/c.p", "src/x/c.p"}}},
       {"FolderThatCannotBeSearched",
        with<invocation>(small_tree({"-o", "out", "src"}, {{"src/y/b.pas", EXAMPLE}}),
@@ -254,7 +260,7 @@ std::vector<tree_case> cases() {
                           h.as_nobody = true;
                         }),
        "pakto: can't read src/y/b.pas: Permission denied\n"
-       "pakto: can't read src/z: Permission denied\n", 1,
+       "pakto: can't read src/z: Permission denied\npakto: 2 of 4 files failed\n", 1,
        {{"out/a.pas", "src/a.pas"}, {"out/x/c.p", "src/x/c.p"}}},
       {"StandardErrorClosedKeepsMessagesOutOfOutputs",
        with<invocation>(small_tree({"-j8", "-o", "out", "src"},
@@ -265,8 +271,40 @@ std::vector<tree_case> cases() {
        {{"out/a.pas", "src/a.pas"}, {"out/d.pas", "src/d.pas"}, {"out/x/c.p", "src/x/c.p"}}},
       {"ControlBytesInNamesAreEscaped",
        small_tree({"-o", "out", "src"}, {{"src/x\npakto: can't read fake.pas", "{ open"}}),
-       "pakto: src/x\\npakto: can't read fake.pas:1: EOF in comment\n", 1,
+       "pakto: src/x\\npakto: can't read fake.pas:1: EOF in comment\n"
+       "pakto: 1 of 3 files failed\n", 1,
        {{"out/a.pas", "src/a.pas"}, {"out/x/c.p", "src/x/c.p"}}},
+      // What a user leaves out, and what stays in DIR from before.
+      {"ExcludeAFolderByName", source_tree({"--exclude=y/", "-o", "out", "src"}), "", 0,
+       {{"out/a.pas", "src/a.pas"}, {"out/b.PP", "src/b.PP"}, {"out/f.dpr", "src/f.dpr"},
+        {"out/g.Dpk", "src/g.Dpk"}, {"out/x/c.p", "src/x/c.p"}, {"out/x/e.lpr", "src/x/e.lpr"}}},
+      {"ExcludeByPathBelowTheOperandAndByName",
+       source_tree({"--exclude=x/*.p", "--exclude=*.PP", "--exclude=**/d.inc", "-o", "out", "src"}),
+       "", 0,
+       {{"out/a.pas", "src/a.pas"}, {"out/f.dpr", "src/f.dpr"}, {"out/g.Dpk", "src/g.Dpk"},
+        {"out/x/e.lpr", "src/x/e.lpr"}}},
+      {"OtherSuffixes", source_tree({"--ext=pas,.P", "-o", "out", "src"}), "", 0,
+       {{"out/a.pas", "src/a.pas"}, {"out/x/c.p", "src/x/c.p"}}},
+      {"AnOutputWhoseInputIsGoneIsNamed",
+       with<invocation>(small_tree({"-o", "out", "src"}, {{"out/x/gone.p", "old"},
+                                                          {"out/gone/deep.pas", "old"},
+                                                          {"out/notes.txt", "mine"},
+                                                          {"out/kept.pas", "excluded"}}),
+                        [](invocation& h) {
+                          h.directories.insert(h.directories.end(), {"out", "out/x", "out/gone"});
+                          h.args.insert(h.args.begin(), "--exclude=kept.pas");
+                        }),
+       "pakto: warning: out/x/gone.p has no input any more\n"
+       "pakto: warning: out/gone/deep.pas has no input any more\n", 0,
+       {{"out/a.pas", "src/a.pas"}, {"out/x/c.p", "src/x/c.p"}}},
+      {"OutputFolderCannotBeWrittenIn",
+       with<invocation>(small_tree({"-o", "out", "src"}),
+                        [](invocation& h) {
+                          h.directories.push_back("out");
+                          h.modes = {{"out", 0555}};
+                          h.as_nobody = true;
+                        }),
+       "pakto: can't write out: Permission denied\n", 1, {}},
   };
   // The whole source tree under each option and under all of them at once.
   const std::vector<std::vector<std::string>> option_sets = {
@@ -415,7 +453,8 @@ TEST(TreeFaults, AFifoSwappedInAfterTheWalkIsNotWaitedFor) {
   invocation how = small_tree({"-j4", "-o", "out", "src"}, {{"src/b.pas", EXAMPLE}});
   how.faults = {"PAKTO_FIFO_IN_PLACE_OF=src/b.pas"};
   outcome got = run_pakto(how);
-  EXPECT_EQ(got.err, "pakto: can't read src/b.pas: not a regular file\n");
+  EXPECT_EQ(got.err,
+            "pakto: can't read src/b.pas: not a regular file\npakto: 1 of 3 files failed\n");
   EXPECT_EQ(got.status, 1);
   EXPECT_EQ(got.files["src/b.pas"], "(FIFO)");
   EXPECT_EQ(got.files.count("out/a.pas"), 1u);
@@ -497,6 +536,64 @@ TEST(TreeFaults, TemporaryFilesOfAKilledRunAreRemoved) {
   EXPECT_EQ(got.files.count("out/x/.pakto-999999998-main-0.tmp"), 0u);
   EXPECT_EQ(got.files[live], "live");
   EXPECT_EQ(got.files["out/.notes"], "mine");
+}
+
+}  // namespace
+
+namespace {
+
+// --all: the other files are copied as they are, a file pakto refuses too,
+// with its message, and hidden names are passed by as ever.
+TEST(TreeCopies, AllCopiesTheRestOfTheProject) {
+  invocation how = source_tree({"--all", "-j4", "-o", "out", "src"});
+  how.files.push_back({"src/x/Makefile", "all:\n\tfpc a.pas\n"});
+  how.files.push_back({"src/bad.pas", "x := 1;\n{ never closed"});
+  how.modes = {{"src/x/Makefile", 0750}};
+  outcome got = run_pakto(how);
+  EXPECT_EQ(got.err, "pakto: src/bad.pas:2: EOF in comment\npakto: 1 of 12 files failed\n");
+  EXPECT_EQ(got.status, 1);
+  EXPECT_EQ(got.files["out/notes.txt"], "not a source");
+  EXPECT_EQ(got.files["out/m.mod"], MODULA);  // a Modula-2 file is no source without -m
+  EXPECT_EQ(got.files["out/x/Makefile"], "all:\n\tfpc a.pas\n");
+  EXPECT_EQ(got.modes["out/x/Makefile"], 0750u);
+  EXPECT_EQ(got.files["out/bad.pas"], "x := 1;\n{ never closed");
+  EXPECT_NE(got.files["out/a.pas"], EXAMPLE);  // compacted
+  EXPECT_EQ(got.files.count("out/.i.pas"), 0u);
+  EXPECT_EQ(got.files.count("out/.hidden/h.pas"), 0u);
+}
+
+// A second run over an unchanged tree changes nothing: each output stays
+// the same file with the same time of change; a changed input's output is
+// replaced, and --delete removes an output whose input is gone.
+TEST(TreeCopies, ASecondRunLeavesUnchangedOutputsAlone) {
+  const std::string work = pakto_e2e::make_work_folder();
+  invocation how = small_tree({"--all", "-o", "out", "src"}, {{"src/b.pas", EXAMPLE},
+                                                               {"src/notes.txt", "n"}});
+  how.work_dir = work;
+  outcome first = run_pakto(how);
+  ASSERT_EQ(first.status, 0) << first.err;
+  // The next run's files: one input changed, one gone.
+  how.files = {{"src/b.pas", COMMENTED}};
+  how.directories.clear();
+  ASSERT_EQ(::unlink((work + "/src/notes.txt").c_str()), 0);
+  ::usleep(20000);  // a time of change would show
+  outcome second = run_pakto(how);
+  EXPECT_EQ(second.err, "pakto: warning: out/notes.txt has no input any more\n");
+  EXPECT_EQ(second.status, 0);
+  for (const char* kept : {"out/a.pas", "out/x/c.p", "out/notes.txt"}) {
+    SCOPED_TRACE(kept);
+    EXPECT_EQ(second.inodes[kept], first.inodes[kept]);
+    EXPECT_EQ(second.changed[kept], first.changed[kept]);
+    EXPECT_EQ(second.files[kept], first.files[kept]);
+  }
+  EXPECT_NE(second.files["out/b.pas"], first.files["out/b.pas"]);
+  how.args.insert(how.args.begin(), "--delete");
+  outcome third = run_pakto(how);
+  EXPECT_EQ(third.err, "pakto: deleted out/notes.txt, which had no input any more\n");
+  EXPECT_EQ(third.status, 0);
+  EXPECT_EQ(third.files.count("out/notes.txt"), 0u);
+  EXPECT_EQ(third.files.count("src/a.pas"), 1u);
+  pakto_e2e::remove_work_folder(work);
 }
 
 }  // namespace

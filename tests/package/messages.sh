@@ -18,15 +18,17 @@
 # text, and the README's exit status, where its row gives a number, must be
 # the status the program exits with.
 #
-# usage: messages.sh PAKTO PAKTO.1 README.md
+# usage: messages.sh PAKTO PAKTO.1 README.md FAULT_SHIM
+# (FAULT_SHIM: the tests' library that makes chosen system calls fail, for
+# the messages of failures that can't be brought about otherwise)
 set -u
 export LC_ALL=C
-if [ $# -ne 3 ]; then
-  echo "usage: $0 PAKTO PAKTO.1 README.md" >&2
+if [ $# -ne 4 ]; then
+  echo "usage: $0 PAKTO PAKTO.1 README.md FAULT_SHIM" >&2
   exit 2
 fi
 pakto=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-manpage=$2 readme=$3
+manpage=$2 readme=$3 shim=$4
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -157,6 +159,9 @@ mkdir -p tree inside/src inside/x/src
 cp ok.pas tree/ok.pas
 cp eof_comment.pas tree/bad.pas
 cp ok.pas inside/src/ok.pas
+# An output folder that holds an output whose input is gone.
+mkdir -p stale_out
+printf 'x\n' > stale_out/gone.pas
 # A link whose ".." is another folder than the name shows, holding another
 # tree/ok.pas.
 mkdir -p elsewhere/tree elsewhere/down
@@ -205,6 +210,9 @@ cases=(
   "tree_standard_input|-o tree_out -"
   "tree_twice|-o tree_out tree/ok.pas tree/ok.pas"
   "tree_one_output_for_two|-o tree_out tree/ok.pas up/../tree/ok.pas"
+  "tree_stale|-o stale_out tree/ok.pas tree"
+  "tree_stale_deleted|--delete -o stale_out tree"
+  "tree_stale_undeletable|--delete -o stale_out tree"
 )
 
 # ------------------------------------------------------------------- checks
@@ -219,8 +227,14 @@ for entry in "${cases[@]}"; do
     [ -w /dev/full ] || { fail "no /dev/full to test a write error"; continue; }
     out=/dev/full
   fi
+  faults=()
+  if [ "$name" = tree_stale_undeletable ]; then
+    printf 'x\n' > stale_out/gone.pas
+    faults=(env LD_PRELOAD="$shim" PAKTO_FAIL_UNLINK=1
+            ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0")
+  fi
   # Run by the name "pakto", so that the option messages begin with it.
-  (exec -a pakto "$pakto" "${args[@]}") < /dev/null > "$out" 2> err
+  ("${faults[@]}" bash -c 'exec -a pakto "$0" "$@"' "$pakto" "${args[@]}") < /dev/null > "$out" 2> err
   status=$?
   err=$(cat err; printf x); err=${err%x}
   if [ -z "$err" ]; then

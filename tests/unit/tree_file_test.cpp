@@ -59,7 +59,7 @@ std::string compact(pakto::formatter& f, const scratch& s, const std::string& na
       ::open((s.path + "/out").c_str(), O_RDONLY | O_DIRECTORY));
   item.output_name = name;
   pakto::temp_namer names{"test"};
-  report = pakto::compact_file(f, names, item, 022);
+  report = pakto::compact_file(f, names, item, pakto::tree_file_choices{});
   return content_of(item.output);
 }
 

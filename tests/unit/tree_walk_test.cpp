@@ -206,7 +206,9 @@ TEST(TreeWalk, DeeperThanAPathMayBeLong) {
   int file = ::openat(fd, "deep.pas", O_WRONLY | O_CREAT, 0644);
   ::close(file);
   ::close(fd);
-  pakto::tree_walk w("out", {"src"}, false, t.root(), 4);
+  pakto::walk_choices choices;
+  choices.held_folders = 4;
+  pakto::tree_walk w("out", {"src"}, choices, t.root());
   pakto::tree_item item;
   std::vector<std::string> got;
   while (w.next(item)) got.push_back(item.is_file ? "file " + item.input : item.report);
