@@ -99,11 +99,16 @@ mkdir -p "$work/tree10"
 
 # ------------------------------------------------------------- timings ---
 now() { echo "${EPOCHREALTIME/,/.}"; }
-names=("pakto -o -j1" "pakto -o" "pakto < concatenation > file" "pakto < concatenation > /dev/null")
+# The last command runs into a folder that holds the outputs of the run
+# before (the warm-up's, then its own): a second run over an unchanged tree.
+names=("pakto -o -j1" "pakto -o" "pakto < concatenation > file" "pakto < concatenation > /dev/null"
+       "pakto -o -j1, second run")
 cmds=('"$PAKTO" -o "$work/tree.out" -j1 "$tree"'
       '"$PAKTO" -o "$work/tree.out" "$tree"'
       '"$PAKTO" < "$work/tree.cat" > "$work/tree.out.pas"'
-      '"$PAKTO" < "$work/tree.cat" > /dev/null')
+      '"$PAKTO" < "$work/tree.cat" > /dev/null'
+      '"$PAKTO" -o "$work/tree.again" -j1 "$tree"')
+rm -rf "$work/tree.again"
 declare -A times
 say "tree: $files files, warm-up, then $RUNS timed rounds"
 for round in $(seq 0 "$RUNS"); do
@@ -139,7 +144,7 @@ done
 first=$(head -n 1 "$work/tree.list")
 "$PAKTO" "$tree/$first" | cmp -s - "$work/tree.out/$first" ||
     { say "the tree mode's output of $first is not the filter's"; failed=1; }
-rm -rf "$work/tree.out" "$work/tree.out.pas"
+rm -rf "$work/tree.out" "$work/tree.out.pas" "$work/tree.again"
 
 recipe=n/a
 if [ "${TREE_RECIPE:-1}" != 0 ]; then
@@ -186,8 +191,10 @@ printf '%-36s %10s %9s\n' "shell recipe (find -exec), once" "$recipe" "$(mbps "$
 j1_file=$(ratio "${med[0]}" "${med[2]}")
 j1_null=$(ratio "${med[0]}" "${med[3]}")
 speedup=$(ratio "${med[0]}" "${med[1]}")
+again=$(ratio "${med[4]}" "${med[0]}")
 echo "  -j1 / one process on the concatenation: $j1_file (output to a file), $j1_null (output to /dev/null)"
 echo "  -j1 / default workers: ${speedup}x; shell recipe / -j1: $(ratio "$recipe" "${med[0]}")x"
+echo "  -j1 second run over the unchanged tree / first run: $again"
 echo "  peak memory (KiB): -j1 ${rss[1tree10]} for the 10 largest files, ${rss[1tree]} for $files;" \
      "default workers ${rss[0tree10]} for 10, ${rss[0tree]} for $files"
 check() { awk -v v="$1" -v op="$2" -v l="$3" 'BEGIN {
@@ -195,6 +202,7 @@ check() { awk -v v="$1" -v op="$2" -v l="$3" 'BEGIN {
     ok = (op == "<=") ? (v + 0 <= l + 0) : (v + 0 >= l + 0); print ok ? "PASS" : "MISS" }'; }
 echo "targets:"
 printf '  %-5s %-44s %s\n' "$(check "$j1_file" "<=" 1.3)" "tree -j1 time / concatenation time <= 1.3" "$j1_file"
+printf '  %-5s %-44s %s\n' "$(check "$again" "<=" 1.2)" "tree -j1 second run / first run <= 1.2" "$again"
 if [ "$(nproc)" -ge 8 ]; then
     printf '  %-5s %-44s %s\n' "$(check "$speedup" ">=" 5)" "tree default workers >= 5x faster than -j1" "${speedup}x"
 else

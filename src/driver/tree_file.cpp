@@ -103,7 +103,8 @@ std::string compact_file(formatter& f, temp_namer& names, const tree_item& item,
     // The layout starts as a new one would: nothing open, the first broken
     // line justified from the left; the scanner starts its stream afresh.
     f.scan.input.read_bytes = read_unless_interrupted;
-    open_input(f.scan.input, in);
+    // Its size is known: a small file is read in one read.
+    open_input(f.scan.input, in, static_cast<uint64_t>(info.st_size));
     if (format_stream(f) == stream_outcome::malformed) {
       report = "pakto: " + quoted_name(item.input) + ":" + std::to_string(f.scan.error.line) +
                ": " + diagnostic_message(f.scan.error) + "\n";

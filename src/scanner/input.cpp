@@ -10,9 +10,16 @@ namespace {
 
 // Up to `room` bytes of the source into `to`; 0 once the source has ended.
 std::size_t read_source(input_window& in, unsigned char* to, std::size_t room) {
+  if (in.bytes_left == 0) return 0;
   for (;;) {
     ssize_t got = in.read_bytes(in.fd, to, room);
-    if (got >= 0) return static_cast<std::size_t>(got);
+    if (got >= 0) {
+      if (in.bytes_left != UINT64_MAX) {
+        const auto taken = static_cast<uint64_t>(got);
+        in.bytes_left = taken >= in.bytes_left ? 0 : in.bytes_left - taken;  // it may have grown
+      }
+      return static_cast<std::size_t>(got);
+    }
     if (errno == EINTR) continue;
     in.read_failed = true;
     in.read_error = errno;
@@ -66,8 +73,9 @@ void set_window(input_window& in, byte_ptr pos, unsigned char* end) {
 
 }  // namespace
 
-void open_input(input_window& in, int fd) {
+void open_input(input_window& in, int fd, uint64_t size) {
   in.fd = fd;
+  in.bytes_left = size;
   in.source_ended = false;
   in.read_failed = false;
   in.read_error = 0;

@@ -48,6 +48,9 @@ struct input_window {
   // block.
   ssize_t (*read_bytes)(int fd, void* to, std::size_t room) = ::read;
   bool source_ended = true;  // no more bytes will come from the source
+  // Bytes the source holds yet, where that is known (a regular file): the
+  // read that would only find its end is not made.
+  uint64_t bytes_left = UINT64_MAX;
   uint32_t fills = 0;        // counts the fills: what was worked out of the window before is stale
   bool read_failed = false;
   int read_error = 0;        // the errno of the failed read
@@ -64,8 +67,9 @@ struct input_window {
   input_window& operator=(const input_window&) = delete;
 };
 
-// Starts reading an open file descriptor from its current position.
-void open_input(input_window& in, int fd);
+// Starts reading an open file descriptor from its current position; `size`
+// is how many bytes it holds from there, when that is known.
+void open_input(input_window& in, int fd, uint64_t size = UINT64_MAX);
 
 // Moves the unread bytes to the front of the block and reads behind them
 // until the window is full or the stream has ended. Kept out of line: it

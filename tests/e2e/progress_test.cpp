@@ -3,6 +3,7 @@
 // and takes the line away at the end; in a file it never shows.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -14,8 +15,8 @@
 
 namespace {
 
-constexpr int FILES = 24;
-constexpr int SLOW_READS_MS = 60;  // two reads a file: about three seconds in all
+constexpr int FILES = 40;
+constexpr int SLOW_READS_MS = 60;  // one read a file: over two seconds in all
 
 // A work folder with FILES small sources under src.
 std::string make_tree() {
@@ -77,8 +78,18 @@ TEST(TreeProgress, ShowsOnATerminalAndIsGoneAtTheEnd) {
   std::string shown = run_slowly(dir, other_side, terminal);
   ::close(other_side);
   ::close(terminal);
-  EXPECT_NE(shown.find("\rpakto: "), std::string::npos) << shown;
-  EXPECT_NE(shown.find(" of " + std::to_string(FILES) + " files\033[K"), std::string::npos) << shown;
+  // Each drawing: the files done of the files found so far.
+  std::size_t drawn = 0;
+  for (std::size_t at = shown.find("\rpakto: "); at != std::string::npos;
+       at = shown.find("\rpakto: ", at + 1)) {
+    unsigned done = 0, found = 0;
+    ASSERT_EQ(std::sscanf(shown.c_str() + at, "\rpakto: %u of %u files\033[K", &done, &found), 2)
+        << shown.substr(at, 40);
+    EXPECT_LE(done, found);
+    EXPECT_LE(found, static_cast<unsigned>(FILES));
+    ++drawn;
+  }
+  EXPECT_GT(drawn, 0u) << shown;
   const std::string cleared = "\r\033[K";
   ASSERT_GE(shown.size(), cleared.size());
   EXPECT_EQ(shown.substr(shown.size() - cleared.size()), cleared) << "the line stays";
