@@ -122,7 +122,10 @@ set(CPACK_PACKAGE_DESCRIPTION
 source), throws its layout away and writes the same tokens packed into
 dense, justified lines of a fixed width, joined with the fewest characters
 that keep the program valid. Comments and string literals pass through
-byte for byte; a comment that spans several lines keeps its line breaks.")
+byte for byte; a comment that spans several lines keeps its line breaks.
+With -o DIR it compacts whole source trees on all processors, each file
+into its own output under DIR, and with --all copies the rest of the
+project beside them, leaving unchanged outputs alone.")
 
 # The program needs the C and C++ runtime libraries only. dpkg-shlibdeps
 # (from dpkg-dev) works out their exact versions, with file(1) to find the
