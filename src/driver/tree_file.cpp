@@ -92,7 +92,7 @@ std::string compact_file(formatter& f, temp_namer& names, const tree_item& item,
     return cant("write", item.output, error_text(error));
   }
   off_t older_size = 0;
-  const int older = open_older_output(item, info.st_mode, older_size);
+  const int older = item.output_folder_new ? -1 : open_older_output(item, info.st_mode, older_size);
   start_output(f, out.fd, older, older_size);
   f.scan.input.read_failed = false;
   std::string report;

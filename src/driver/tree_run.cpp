@@ -173,6 +173,12 @@ class parallel_run {
       if (s.starts_run) --runs_;
       ++reported_;
     }
+    // Nothing to write: the progress line is drawn (when it is due) with
+    // the lock held, which the workers would otherwise wait for twice.
+    if (text.empty()) {
+      tally_.progress.update(tally_.done, tally_.found);
+      return;
+    }
     lock.unlock();
     tally_.write(text);
     lock.lock();

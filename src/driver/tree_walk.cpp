@@ -439,6 +439,7 @@ void tree_walk::file_item(const std::string& path, const std::string& relative,
   item.through_link = through_link;
   item.output_folder = out.folder;
   item.output_name = name;
+  item.output_folder_new = out.made;
   if (frame != nullptr) {
     item.input_folder = frame->folder;
     item.input_name = name_part(path);

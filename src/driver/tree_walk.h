@@ -44,6 +44,10 @@ struct tree_item {
   std::string output;  // its output: DIR as typed joined with the relative path
   folder_ref output_folder;  // checked and made: the output is output_name there
   std::string output_name;
+  // The run made the output's folder: no older file can stand in the
+  // output's place, and none is looked for (a name looked up in vain waits
+  // for the other workers' writes into the folder).
+  bool output_folder_new = false;
   std::string report;  // whole lines for standard error, when not a file
   bool failed = false;  // the report makes the run fail
 };
