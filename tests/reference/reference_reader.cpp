@@ -139,7 +139,7 @@ class reader {
         read_fails_(read_fails_at_end) {}
 
   reading run() {
-    if (t_.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    if (stands_at(0, "\xEF\xBB\xBF")) {
       r_.byte_order_mark = true;
       p_ = 3;
     }
@@ -174,7 +174,9 @@ class reader {
   }
   bool at_end(std::size_t i) const { return i >= t_.size(); }
   bool stands_at(std::size_t i, const char* s) const {
-    return t_.compare(i, std::strlen(s), s) == 0;
+    for (; *s != '\0'; ++s, ++i)
+      if (i >= t_.size() || t_[i] != *s) return false;
+    return true;
   }
 
   // One token into r_.tokens; false at the end of the text or a fault.
