@@ -9,7 +9,8 @@
 # SECONDS seconds in all: five sixths of them fuzz_pakto, starting from a
 # copy of the seeds (tests/fuzz/seeds) and of every input found before
 # (tests/fuzz/found) in a temporary corpus, so the tree is never written
-# to; the last sixth fuzz_pakto_large, from the seeds and the large inputs.
+# to; the last sixth fuzz_pakto_large, from the seeds, the seeds a hundred
+# times over, and the large inputs.
 # libFuzzer runs every one of them before it mutates anything, so an old
 # fault that comes back fails at once. The dictionary tests/fuzz/pakto.dict
 # hands the mutations pieces of options and of source.
@@ -145,9 +146,15 @@ if [ -d "$here/found" ]; then
         [ -f "$f" ] && cp "$f" "$corpus/found-$(basename "$f")"
     done
 fi
+# The large target starts from the seeds, each also a hundred times over
+# ("**100": tens of KiB, several streams of which pass the output block),
+# and the large inputs.
 large_corpus=$work/large-corpus
 mkdir -p "$large_corpus"
 cp "$here"/seeds/* "$large_corpus"/
+for f in "$here"/seeds/*; do
+    { printf '**100 '; cat "$f"; } >"$large_corpus/times-100-$(basename "$f")"
+done
 for f in "${large[@]}"; do cp "$f" "$large_corpus/large-$(basename "$f")"; done
 large_seconds=$((seconds / 6))
 [ "$large_seconds" -ge 1 ] || large_seconds=1
