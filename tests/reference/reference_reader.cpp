@@ -244,7 +244,7 @@ class reader {
       if (holds(s.modes) && c == static_cast<unsigned char>(s.quote)) return string(start, s);
     for (const prefixed_row& lit : PREFIXED) {
       const std::size_t body = start + std::strlen(lit.prefix);
-      if (holds(lit.modes) && stands_at(start, lit.prefix) && !at_end(body - 1) &&
+      if (holds(lit.modes) && stands_at(start, lit.prefix) &&
           (lit.first == ANY || (!at_end(body) && of_class(at(body), lit.first))))
         return prefixed(start, body, lit);
     }
@@ -461,7 +461,10 @@ class reader {
 
   bool asm_token() {
     if (asm_comment_ == nullptr && skip_white_space()) return true;
-    if (at_end(p_)) return end_asm_block_at_input_end(p_) && false;
+    if (at_end(p_)) {
+      end_asm_block_at_input_end(p_);  // the block ends, or the input is cut short
+      return false;
+    }
     if (asm_comment_ == nullptr && end_word_at(p_)) {
       in_asm_ = false;
       after_end_ = true;
@@ -565,7 +568,7 @@ class reader {
     while (!at_line_end(s)) {
       const unsigned char c = at(s.i);
       if (!take(s)) return false;
-      if (s.i - closer_length >= closers_from && stands_at(s.i - closer_length, form.close) &&
+      if (s.i >= closers_from + closer_length && stands_at(s.i - closer_length, form.close) &&
           !(form.knows_shift_jis && pairing.next_is_trail &&
             !is_well_formed_utf8(s.out, text_from, s.out.size() - 1))) {
         asm_comment_ = nullptr;

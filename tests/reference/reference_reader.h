@@ -34,7 +34,7 @@ enum class kind : uint8_t {
   lparen,
   rparen,
   blank_line,  // a blank line, read only when blank lines are kept (-b)
-  asm_line,    // the last line of an assembler block, its "end" behind it
+  asm_line,    // a line of an assembler block that its "end" or the input's end follows
   asm_open,    // a line of an assembler block, up to and with its newline
   final_dot,   // the "." behind the word "end": notes may follow
 };
