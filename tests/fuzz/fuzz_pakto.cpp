@@ -20,14 +20,19 @@
 // Some words are not for the command line; they are taken out before the
 // options are read, and of several of one kind the last counts:
 //   "*N"   (1 to 4 digits, not all 0) makes the source N copies of itself,
-//          end to end, as many as 16 KiB hold. With it a small input
+//          end to end, as many as 16 KiB hold (8 KiB in fuzz_pakto, the
+//          target for small inputs, where a source formatted several times
+//          over stays within 8 KiB too). With it a small input
 //          reaches the limits of the program: a token of over 1023 bytes, a
 //          comment line too long, an open line that fills its buffer, an
 //          output larger than the output block (with several streams).
 //   "**N"  the same, as many copies as 5 MiB hold: a comment of over
 //          64 KiB, a line of over 2^31 columns (4200 copies of a literal of
 //          1021 tabs under -t512), an input of megabytes. Such inputs take
-//          long: they are kept out of the seeds (see tests/fuzz/large).
+//          long: only the target built with PAKTO_FUZZ_LARGE,
+//          fuzz_pakto_large, makes them, and they are kept out of the seeds
+//          (see tests/fuzz/large). In fuzz_pakto, the one for small inputs
+//          that runs thousands of them a second, "**N" is "*N".
 //   "!rN"  reads return at most N bytes (their sizes cycle from 1 to N),
 //          and every fourth read is interrupted (EINTR) before it reads;
 //   "!eN"  reads fail (EIO) once N bytes of the stream are read;
@@ -47,18 +52,21 @@
 // carriage return and no Ctrl-Z (the reader drops the one and ends the
 // stream at the other), after malformed input too.
 //
-// The round trip. The output of each stream is scanned back, apart from
-// the others, by the program's own scanner under the same options, and
-// gives the tokens the program read: the same kinds and texts, a comment
+// The round trip. The output of each stream is read back, apart from the
+// others, by the tests' own token reader (tests/reference, written from the
+// rules of README.md and pakto.1, sharing no code with the program) under
+// the same options, and gives the tokens of the source: the same kinds and
+// texts, a comment
 // as one token of its pieces joined (its exact bytes), a line of an
 // assembler block and a line comment without their newline, blank-line
 // tokens left out, everything after the program's final "end." as one
 // token of its bytes but white space, and the byte order mark in front.
 // The tokens read are those of the source as the reader delivers it
 // (carriage returns made line ends, cut at the first Ctrl-Z, and at a
-// failed read), scanned by the same scanner in one go. Under -s the
-// comments that are to go (see strip_keeps) are left out of them; which
-// comments those are is decided here, from each comment's own bytes. Where
+// failed read), read by the same reader in one go. Under -s the comments
+// that are to go are left out of them; which comments those are is decided
+// by the tests' one reading of the rule (reference::strip_keeps), from each
+// comment's own bytes. Where
 // a failed read cut a comment or an assembler block short, the output ends
 // inside it too, and scans to its pieces and no further.
 //
@@ -80,8 +88,8 @@
 //   - in the program text before the notes, lines have no indentation and
 //     no trailing blank, and only blanks stand between two tokens of a line.
 //
-// Malformed input. The stream stops with the diagnostic the scanner gives
-// when it reads the same source in one go. The lines it printed are those
+// Malformed input. The stream stops with the diagnostic the rules give for
+// the same source read in one go, message and line. The lines it printed are those
 // the same options print for the source cut just before the token that is
 // malformed, line for line; only the last may be cut short, when it was
 // written out as it grew (1 KiB or longer). The open line is lost.
@@ -99,6 +107,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -108,17 +117,33 @@
 
 #include "driver/format.h"
 #include "driver/options.h"
+#include "reference_reader.h"
+#include "strip_rules.h"
 
 namespace {
 
-using pakto::token_kind;
+using reference::kind;
 
 constexpr int MAX_STREAMS = 8;
 constexpr long MAX_REPEAT = 9999;
-constexpr std::size_t MAX_SOURCE = 16u << 10;       // with "*N"
-constexpr std::size_t MAX_LARGE_SOURCE = 5u << 20;  // with "**N"
+#if PAKTO_FUZZ_LARGE
+constexpr std::size_t MAX_SOURCE = 16u << 10;  // with "*N"
+#else
+// Twice the open line's capacity: enough for every limit but the output
+// block's, which the large target reaches.
+constexpr std::size_t MAX_SOURCE = 8u << 10;
+#endif
 // Source bytes times streams: a large source is formatted fewer times.
+#if PAKTO_FUZZ_LARGE
+constexpr std::size_t MAX_LARGE_SOURCE = 5u << 20;  // with "**N"
 constexpr std::size_t MAX_FORMATTED = 4u << 20;
+#else
+// Large inputs have a target of their own, and so has the output of many
+// streams of a long source (at -r512 a stream of 16 KiB takes some 70 ms
+// here, against a millisecond or less for most inputs).
+constexpr std::size_t MAX_LARGE_SOURCE = MAX_SOURCE;
+constexpr std::size_t MAX_FORMATTED = MAX_SOURCE;
+#endif
 // A line that may have been written out as it grew, before malformed input
 // ended it.
 constexpr std::size_t LONG_LINE = 1024;
@@ -132,10 +157,6 @@ constexpr std::size_t LONG_LINE = 1024;
 }
 
 bool is_blank(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
-
-bool starts_with(const std::string& text, const char* prefix) {
-  return text.compare(0, std::strlen(prefix), prefix) == 0;
-}
 
 // A short, printable form of some bytes, for the messages.
 std::string shown(const std::string& text) {
@@ -290,25 +311,6 @@ ssize_t planned_write(int fd, const void* from, std::size_t n) {
   return done;
 }
 
-// The reads of the scans made here, counted: the bytes a scan has read so
-// far.
-long scan_read = 0;
-
-ssize_t counted_read(int fd, void* to, std::size_t room) {
-  ssize_t got = ::read(fd, to, room);
-  if (got > 0) scan_read += got;
-  return got;
-}
-
-// The same, failing where the file ends: the source as a read error leaves
-// it, for the scan of the expected tokens.
-ssize_t counted_read_failing_at_end(int fd, void* to, std::size_t room) {
-  ssize_t got = counted_read(fd, to, room);
-  if (got != 0) return got;
-  errno = EIO;
-  return -1;
-}
-
 int file_of(const std::string& bytes) {
   int fd = ::memfd_create("fuzz-pakto", 0);
   if (fd < 0) violated("fuzz target: no file in memory");
@@ -329,88 +331,39 @@ std::string contents_of(int fd) {
   return bytes;
 }
 
-// The source as the reader delivers it: a carriage return and a newline
-// behind it, or a carriage return alone, is one newline; the first Ctrl-Z
-// ends it.
-std::string as_read(const std::string& raw) {
-  std::string text;
-  text.reserve(raw.size());
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    char c = raw[i];
-    if (c == 0x1A) break;
-    if (c == '\r') {
-      text += '\n';
-      if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
-      continue;
-    }
-    text += c;
-  }
-  return text;
-}
-
 // ---------------------------------------------------------------------------
-// Tokens as the program's scanner reads them, with where they stand.
+// Tokens as the tests' own reader reads them (tests/reference), with where
+// they stand: the rules as README.md and pakto.1 give them, not the
+// program's scanner, whose faults the checks would share.
 
-struct piece {
-  token_kind kind;
-  std::string text;
-  long start = 0;  // the bytes of the file it was read from: [start, end)
-  long end = 0;
-};
+using piece = reference::token;
 
 struct scan_result {
-  std::vector<piece> pieces;  // the tokens before TOK_EOF or TOK_ERROR
+  std::vector<piece> pieces;  // up to the end, or up to the malformed token
   bool byte_order_mark = false;
   bool malformed = false;
-  pakto::diagnostic what = pakto::diagnostic::none;
-  uint32_t line = 0;
+  reference::fault what = reference::fault::none;
+  std::string diagnostic;  // the program's line for it: "pakto: ... at #N"
   long error_at = -1;  // where the token that is malformed begins
   bool read_failed = false;
 };
 
-// Scans the file `fd` holds, `bytes`, from its start; with `fail_at_end`
-// the read at its end fails. The window of the scanner holds the file's
-// bytes one for one (they hold no carriage return and no Ctrl-Z), so a
-// token's place in the file is the number of bytes read so far, less what
-// of them lies behind it in the window.
-scan_result scan_file(int fd, const std::string& bytes, pakto::scanner_options options,
+// Reads `bytes` (text as the program's reader delivers it); with
+// `fail_at_end` the text ends where a read failed.
+scan_result scan_text(const std::string& bytes, const pakto::settings& chosen,
                       bool fail_at_end = false) {
+  reference::reading r =
+      reference::read_tokens(bytes, {chosen.modula_mode, chosen.blank_lines}, fail_at_end);
   scan_result result;
-  result.pieces.reserve(bytes.size() / 8 + 16);
-  auto scan = std::make_unique<pakto::scanner>(options);
-  scan->input.read_bytes = fail_at_end ? counted_read_failing_at_end : counted_read;
-  ::lseek(fd, 0, SEEK_SET);
-  scan_read = 0;
-  pakto::open_input(scan->input, fd);
-  pakto::begin_stream(*scan);
-  result.byte_order_mark = scan->byte_order_mark;
-  for (;;) {
-    token_kind kind = pakto::next_token(*scan);
-    const long read = scan_read;
-    auto offset = [&](const void* p) {
-      return read - static_cast<long>(scan->input.end - static_cast<pakto::byte_ptr>(p));
-    };
-    if (kind == pakto::TOK_EOF) break;
-    if (kind == pakto::TOK_ERROR) {
-      result.malformed = true;
-      result.what = scan->error.what;
-      result.line = scan->error.line;
-      result.error_at = offset(scan->input.pos);
-      break;
-    }
-    piece p{kind, std::string(scan->text, static_cast<std::size_t>(scan->len)),
-            offset(scan->text), offset(scan->input.pos)};
-    // The squeezed line of an assembler block is shorter than its source.
-    bool placed = p.start >= 0 && p.end <= static_cast<long>(bytes.size()) &&
-                  (pakto::is_asm_piece(kind)
-                       ? p.end - p.start >= static_cast<long>(p.text.size())
-                       : p.end - p.start == static_cast<long>(p.text.size()) &&
-                             bytes.compare(static_cast<std::size_t>(p.start), p.text.size(),
-                                           p.text) == 0);
-    if (!placed) violated("fuzz target: a token's place in its file is lost");
-    result.pieces.push_back(std::move(p));
+  result.pieces = std::move(r.tokens);
+  result.byte_order_mark = r.byte_order_mark;
+  result.malformed = r.malformed != reference::fault::none;
+  result.what = r.malformed;
+  if (result.malformed) {
+    result.diagnostic = reference::located_message(r);
+    result.error_at = static_cast<long>(r.fault_at);
   }
-  result.read_failed = pakto::input_failed(*scan);
+  result.read_failed = fail_at_end && !result.malformed;
   return result;
 }
 
@@ -427,30 +380,11 @@ bool contains_folded(const std::string& text, const char* word) {
   return false;
 }
 
-// Whether -s keeps a comment, from its whole text: a compiler directive; a
-// legal notice (it names a copyright or a licence, or its opener is
-// followed right away by "!"); a brace comment whose end is in doubt,
-// because a "}" byte in it did not close it (the second byte of a Shift-JIS
-// character) or because a "{" stands in it (comments nest in Free Pascal's
-// own modes); a comment of more than 64 KiB.
-bool strip_keeps(const std::string& whole) {
-  if (starts_with(whole, "{$") || starts_with(whole, "(*$")) return true;
-  if (starts_with(whole, "{!") || starts_with(whole, "(*!") || starts_with(whole, "//!"))
-    return true;
-  if (contains_folded(whole, "copyright") || contains_folded(whole, "licence") ||
-      contains_folded(whole, "license"))
-    return true;
-  if (whole[0] == '{' &&
-      (whole.find('}') < whole.size() - 1 || whole.find('{', 1) != std::string::npos))
-    return true;
-  return whole.size() > 65536;
-}
-
 struct comment_group {
   std::size_t first = 0, last = 0;  // its pieces
   std::string whole;
-  bool in_notes = false;
   bool finished = false;  // its last piece closes it, or it is a line comment
+  bool cut_by_input_end = false;  // the end of the input ended it, in the notes
 };
 
 // The comments of a scan, each of its pieces joined: a line comment is one
@@ -458,26 +392,17 @@ struct comment_group {
 // their line ends.
 std::vector<comment_group> comments_of(const std::vector<piece>& pieces) {
   std::vector<comment_group> groups;
-  bool inside = false, in_notes = false;
+  bool inside = false;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const piece& p = pieces[i];
-    if (!pakto::is_comment_piece(p.kind)) {
-      if (p.kind == pakto::TOK_FINAL_DOT) in_notes = true;
-      continue;
-    }
-    if (!inside) {
-      groups.push_back({i, i, "", in_notes, false});
-      if (starts_with(p.text, "//")) {
-        groups.back().whole = p.text;
-        groups.back().finished = true;
-        continue;
-      }
-    }
+    if (!reference::is_comment(p.what)) continue;
+    if (!inside) groups.push_back({i, i, "", false, false});
     comment_group& g = groups.back();
     g.last = i;
     g.whole += p.text;
-    inside = pakto::is_open_piece(p.kind);
+    inside = reference::is_open_comment(p.what);
     g.finished = !inside;
+    g.cut_by_input_end = p.cut_by_input_end;
   }
   return groups;
 }
@@ -517,7 +442,7 @@ std::string ink_of(const std::string& text) {
 }
 
 bool is_word(const piece& p, const char* word) {
-  return p.kind == pakto::TOK_WORD && p.text.size() == std::strlen(word) &&
+  return p.what == kind::word && p.text.size() == std::strlen(word) &&
          contains_folded(p.text, word);
 }
 
@@ -528,34 +453,34 @@ token_sequence sequence_of(const std::vector<piece>& pieces, bool byte_order_mar
   std::string comment, notes;
   bool inside = false, in_notes = false, in_asm = false;
   for (const piece& p : pieces) {
-    if (p.kind == pakto::TOK_BLANK_LINE) continue;
+    if (p.what == kind::blank_line) continue;
     if (in_notes) {
       notes += ink_of(p.text);
       continue;
     }
-    if (pakto::is_comment_piece(p.kind)) {
-      if (!inside && starts_with(p.text, "//")) {
-        seq.tokens.push_back({SAME_COMMENT, without_newline(p.text)});
-        continue;
-      }
+    if (p.line_comment) {
+      seq.tokens.push_back({SAME_COMMENT, without_newline(p.text)});
+      continue;
+    }
+    if (reference::is_comment(p.what)) {
       comment += p.text;
-      inside = pakto::is_open_piece(p.kind);
+      inside = reference::is_open_comment(p.what);
       if (!inside) {
         seq.tokens.push_back({SAME_COMMENT, comment});
         comment.clear();
       }
       continue;
     }
-    if (pakto::is_asm_piece(p.kind)) {
+    if (reference::is_asm(p.what)) {
       seq.tokens.push_back({SAME_ASM_LINE, without_newline(p.text)});
       continue;
     }
-    seq.tokens.push_back({static_cast<uint8_t>(p.kind), p.text});
+    seq.tokens.push_back({static_cast<uint8_t>(p.what), p.text});
     if (!modula && is_word(p, "asm"))
       in_asm = true;
-    else if (in_asm && p.kind == pakto::TOK_WORD)
+    else if (in_asm && p.what == kind::word)
       in_asm = false;  // the "end" that closes the block
-    if (p.kind == pakto::TOK_FINAL_DOT) in_notes = true;
+    if (p.what == kind::final_dot) in_notes = true;
   }
   if (inside) seq.tokens.push_back({SAME_OPEN_COMMENT, comment});
   if (in_notes) seq.tokens.push_back({SAME_NOTES, notes});
@@ -563,14 +488,14 @@ token_sequence sequence_of(const std::vector<piece>& pieces, bool byte_order_mar
   return seq;
 }
 
-const char* same_kind_name(uint8_t kind) {
-  switch (kind) {
+const char* same_kind_name(uint8_t k) {
+  switch (k) {
     case SAME_COMMENT: return "COMMENT";
     case SAME_ASM_LINE: return "ASM";
     case SAME_NOTES: return "NOTES";
     case SAME_OPEN_COMMENT: return "OPEN_COMMENT";
   }
-  return kind < pakto::TOKEN_KIND_COUNT ? pakto::TOKEN_KIND_NAMES[kind] : "?";
+  return reference::name_of(static_cast<kind>(k));
 }
 
 // Where two sequences part, for the message; empty when they are equal.
@@ -597,11 +522,11 @@ struct expectation {
 };
 
 // The tokens a stream prints, from the scan of its source: all of them, or
-// under -s all but the comments strip_keeps drops. The comment the rules
-// cannot settle from the bytes read gives a second expectation: one that a
-// failed read cut short, or a brace comment with a "}" in it that the
-// input's end ends after the final ".", where that "}" may or may not have
-// closed it.
+// under -s all but the comments that reference::strip_keeps drops. A
+// comment that a failed read cut short gives a second expectation, with it
+// and without it: the rules cannot settle it from the bytes read. (A
+// comment that the input's end ends after the final "." is whole as it
+// stands.)
 std::vector<expectation> expectations_of(const scan_result& scan, bool strip, bool modula) {
   std::vector<char> dropped(scan.pieces.size(), 0);
   int open_question = -1;
@@ -609,13 +534,11 @@ std::vector<expectation> expectations_of(const scan_result& scan, bool strip, bo
     std::vector<comment_group> groups = comments_of(scan.pieces);
     for (std::size_t g = 0; g < groups.size(); ++g) {
       const comment_group& c = groups[g];
-      const bool at_end = c.last + 1 == scan.pieces.size() && !scan.malformed;
-      const bool unsettled =
-          !c.finished || (at_end && c.in_notes && c.whole[0] == '{' &&
-                          c.whole.find('}') != std::string::npos);
-      if (unsettled) {
+      const bool at_end = c.last + 1 == scan.pieces.size();
+      const bool cut_by_input_end = c.cut_by_input_end || (at_end && !c.finished);
+      if (!c.finished && scan.read_failed) {
         open_question = static_cast<int>(g);
-      } else if (!strip_keeps(c.whole)) {
+      } else if (!reference::strip_keeps(c.whole, cut_by_input_end)) {
         for (std::size_t i = c.first; i <= c.last; ++i) dropped[i] = 1;
       }
     }
@@ -644,11 +567,10 @@ std::vector<expectation> expectations_of(const scan_result& scan, bool strip, bo
 // The lines of the output of one stream.
 
 bool is_symbol(const piece& p, char c) {
-  return p.kind == pakto::TOK_SYMBOL && p.text.size() == 1 && p.text[0] == c;
+  return p.what == kind::symbol && p.text.size() == 1 && p.text[0] == c;
 }
-bool is_char_code(const piece& p) { return p.kind == pakto::TOK_NUMBER && p.text[0] == '#'; }
-bool is_lead_comment(token_kind kind) {
-  return kind == pakto::TOK_LEAD_COMMENT || kind == pakto::TOK_LEAD_COMMENT_OPEN;
+bool is_char_code(const piece& p) { return p.what == kind::number && p.text[0] == '#'; }
+bool is_lead_comment(kind k) { return reference::leads_its_line(k);
 }
 
 // Two neighbours that the program never parts, with no break point between
@@ -660,15 +582,15 @@ bool is_lead_comment(token_kind kind) {
 // source line, behind the token before it. `before` is the token before a.
 bool never_parted(const piece* before, const piece& a, const piece& b, bool modula,
                   bool comment_control) {
-  if (comment_control && (b.kind == pakto::TOK_COMMENT || b.kind == pakto::TOK_COMMENT_OPEN))
+  if (comment_control && (b.what == kind::comment || b.what == kind::comment_open))
     return true;
   if (modula) return is_symbol(b, '#') || (is_symbol(a, '<') && is_symbol(b, '>'));
   if (is_symbol(a, '^')) return true;
-  const bool a_ends_part = a.kind == pakto::TOK_STRING || is_char_code(a) ||
+  const bool a_ends_part = a.what == kind::string || is_char_code(a) ||
                            (before != nullptr && is_symbol(*before, '^') && a.text.size() == 1);
-  const bool b_begins_part = b.kind == pakto::TOK_STRING || is_char_code(b) || is_symbol(b, '^');
+  const bool b_begins_part = b.what == kind::string || is_char_code(b) || is_symbol(b, '^');
   return a_ends_part && b_begins_part &&
-         !(a.kind == pakto::TOK_STRING && b.kind == pakto::TOK_STRING);
+         !(a.what == kind::string && b.what == kind::string);
 }
 
 struct stream_view {
@@ -716,10 +638,10 @@ void check_lines(const stream_view& v, const std::vector<piece>& pieces,
   long prev_last = -1;  // the last ink byte of prev, if it has any
   for (const piece& p : pieces) {
     long last = -1;
-    if (p.kind == pakto::TOK_BLANK_LINE) {
+    if (p.what == kind::blank_line) {
       ends_line[at] = 1;
     } else {
-      if (comment_control && is_lead_comment(p.kind)) ends_line[at] = 1;
+      if (comment_control && is_lead_comment(p.what)) ends_line[at] = 1;
       const std::size_t n = ink_of(p.text).size();
       if (n > 0) {
         if (at + n > ink.size()) violated_at(v, lines - 1, "the output lacks bytes of the input");
@@ -738,7 +660,7 @@ void check_lines(const stream_view& v, const std::vector<piece>& pieces,
         at += n;
       }
       if (!p.text.empty() && p.text.back() == '\n') ends_line[at] = 1;
-      if (p.kind == pakto::TOK_FINAL_DOT) ends_line[at] = 1;
+      if (p.what == kind::final_dot) ends_line[at] = 1;
     }
     before_prev = prev;
     prev = &p;
@@ -750,8 +672,8 @@ void check_lines(const stream_view& v, const std::vector<piece>& pieces,
   // blank line right behind the byte order mark ends the mark's line.
   std::size_t empty_lines = 0, blank_lines = 0;
   for (std::size_t l = 0; l < lines; ++l) empty_lines += line_starts[l + 1] - line_starts[l] == 1;
-  for (const piece& p : pieces) blank_lines += p.kind == pakto::TOK_BLANK_LINE || p.text == "\n";
-  if (v.byte_order_mark && !pieces.empty() && pieces[0].kind == pakto::TOK_BLANK_LINE)
+  for (const piece& p : pieces) blank_lines += p.what == kind::blank_line || p.text == "\n";
+  if (v.byte_order_mark && !pieces.empty() && pieces[0].what == kind::blank_line)
     --blank_lines;
   if (empty_lines != blank_lines)
     violated("the output of stream " + std::to_string(v.index) + " holds " +
@@ -823,7 +745,7 @@ void check_spacing(const stream_view& v, const std::vector<piece>& pieces) {
   std::size_t at = text_start;
   bool after_final_dot = false;
   for (const piece& p : pieces) {
-    if (p.kind == pakto::TOK_BLANK_LINE) continue;
+    if (p.what == kind::blank_line) continue;
     check_gap(at, static_cast<std::size_t>(p.start), false);
     if (after_final_dot) {
       if (out.find('\n', at) >= static_cast<std::size_t>(p.start))
@@ -831,7 +753,7 @@ void check_spacing(const stream_view& v, const std::vector<piece>& pieces) {
       return;  // the notes
     }
     at = static_cast<std::size_t>(p.end);
-    after_final_dot = p.kind == pakto::TOK_FINAL_DOT;
+    after_final_dot = p.what == kind::final_dot;
   }
   check_gap(at, out.size(), true);
 }
@@ -845,8 +767,6 @@ struct run_result {
   std::vector<pakto::stream_outcome> outcome;
   std::vector<bool> read_failed;
   std::string diagnostic;  // of the malformed stream
-  pakto::diagnostic what = pakto::diagnostic::none;
-  uint32_t line = 0;
   bool written = true;  // the last flush succeeded
 };
 
@@ -854,10 +774,38 @@ struct run_result {
 // its operands. The output goes to a string, or through the program's
 // writer to a file; it is flushed after each stream when `flush_each`, so
 // that each stream's output can be told apart.
+// The formatter of a run, made afresh in storage that stays mapped: a
+// formatter is some 360 KiB, which the sanitizers' allocator would map and
+// unmap again for every run, a tenth of a small input's time in page
+// faults. Runs are made one after the other, never two at once.
+class fresh_formatter {
+ public:
+  explicit fresh_formatter(const pakto::settings& chosen) {
+    if (in_use_) violated("fuzz target: two formatters at once");
+    in_use_ = true;
+    f_ = new (storage_) pakto::formatter(chosen);
+  }
+  ~fresh_formatter() {
+    f_->~formatter();
+    in_use_ = false;
+  }
+  fresh_formatter(const fresh_formatter&) = delete;
+  fresh_formatter& operator=(const fresh_formatter&) = delete;
+  pakto::formatter* operator->() const { return f_; }
+  pakto::formatter& operator*() const { return *f_; }
+
+ private:
+  pakto::formatter* f_;
+  alignas(pakto::formatter) static unsigned char storage_[sizeof(pakto::formatter)];
+  static bool in_use_;
+};
+alignas(pakto::formatter) unsigned char fresh_formatter::storage_[sizeof(pakto::formatter)];
+bool fresh_formatter::in_use_ = false;
+
 run_result run(const pakto::settings& chosen, int streams, int source_fd, bool reads_planned,
                bool to_file, bool flush_each) {
   run_result r;
-  auto f = std::make_unique<pakto::formatter>(chosen);
+  fresh_formatter f(chosen);
   if (reads_planned) f->scan.input.read_bytes = planned_read;
   int out_fd = -1;
   if (to_file) {
@@ -878,8 +826,6 @@ run_result run(const pakto::settings& chosen, int streams, int source_fd, bool r
     r.read_failed.push_back(pakto::input_failed(f->scan));
     if (outcome == pakto::stream_outcome::malformed) {
       r.diagnostic = pakto::diagnostic_text(f->scan.error);
-      r.what = f->scan.error.what;
-      r.line = f->scan.error.line;
       if (r.diagnostic.empty()) violated("malformed input without a diagnostic");
     }
     // Malformed input and output that cannot be written stop the run.
@@ -935,18 +881,11 @@ void check_stopped(const std::string& partial, const std::string& seen, const sc
 
 // The output of one stream that was formatted.
 void check_stream(const stream_view& v, const std::vector<expectation>& expected,
-                  const pakto::settings& chosen, int scratch_fd) {
+                  const pakto::settings& chosen) {
   if (!v.out.empty() && v.out.back() != '\n')
     violated("the output of a stream does not end with a newline (stream " +
              std::to_string(v.index) + ")");
-  if (::ftruncate(scratch_fd, 0) != 0) violated("fuzz target: the scratch file");
-  ::lseek(scratch_fd, 0, SEEK_SET);
-  for (std::size_t done = 0; done < v.out.size();) {
-    ssize_t n = ::write(scratch_fd, v.out.data() + done, v.out.size() - done);
-    if (n <= 0) violated("fuzz target: the scratch file");
-    done += static_cast<std::size_t>(n);
-  }
-  scan_result back = scan_file(scratch_fd, v.out, chosen.scanning());
+  scan_result back = scan_text(v.out, chosen);
   token_sequence got = sequence_of(back.pieces, back.byte_order_mark, chosen.modula_mode);
   const token_sequence& first = expected[0].sequence;
   if (back.malformed) {
@@ -957,10 +896,9 @@ void check_stream(const stream_view& v, const std::vector<expectation>& expected
       cut_short = cut_short || e.sequence.in_asm_block ||
                   (!e.sequence.tokens.empty() &&
                    e.sequence.tokens.back().kind == SAME_OPEN_COMMENT);
-    if (!(cut_short && (back.what == pakto::diagnostic::eof_in_comment ||
-                        back.what == pakto::diagnostic::eof_in_asm_block))) {
-      pakto::scan_error error{back.what, back.line, nullptr, 0};
-      violated("the output does not scan: " + without_newline(pakto::diagnostic_text(error)) +
+    if (!(cut_short && (back.what == reference::fault::eof_in_comment ||
+                        back.what == reference::fault::eof_in_asm_block))) {
+      violated("the output does not scan: " + without_newline(back.diagnostic) +
                " (stream " + std::to_string(v.index) + ")");
     }
   }
@@ -1017,10 +955,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::size_t error_at = static_cast<std::size_t>(plan.read_error_at);
   const bool read_fails = plan.read_error_at >= 0 && source.size() >= error_at &&
                           std::memchr(source.data(), 0x1A, error_at) == nullptr;
-  const std::string seen = as_read(read_fails ? source.substr(0, error_at) : source);
-  int seen_fd = file_of(seen);
-  const scan_result scan = scan_file(seen_fd, seen, chosen.scanning(), read_fails);
-  ::close(seen_fd);
+  const std::string seen = reference::as_read(read_fails ? source.substr(0, error_at) : source);
+  const scan_result scan = scan_text(seen, chosen, read_fails);
 
   int source_fd = file_of(source);
   seams = seam_state{};
@@ -1067,7 +1003,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   std::vector<expectation> expected;
   if (!scan.malformed) expected = expectations_of(scan, chosen.strip_comments, chosen.modula_mode);
-  int scratch_fd = file_of("");
   std::size_t from = 0;
   for (std::size_t i = 0; i < result.outcome.size(); ++i) {
     const std::string stream_out = out.substr(from, result.stream_end[i] - from);
@@ -1077,9 +1012,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       violated(malformed ? "a stream is malformed that reads well in one go"
                          : "a stream reads well that is malformed read in one go");
     if (malformed) {
-      if (result.what != scan.what || result.line != scan.line)
-        violated("the diagnostic is not the one of the source read in one go: " +
-                 without_newline(result.diagnostic));
+      if (result.diagnostic != scan.diagnostic)
+        violated("the diagnostic is not the one the rules give: " +
+                 without_newline(result.diagnostic) + ", not " + without_newline(scan.diagnostic));
       check_stopped(stream_out, seen, scan, chosen);
       continue;
     }
@@ -1088,9 +1023,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (result.read_failed[i] != scan.read_failed)
       violated(scan.read_failed ? "a failed read goes unreported"
                                 : "a read failure is reported that never happened");
-    check_stream({stream_out, scan.byte_order_mark, static_cast<int>(i) + 1}, expected, chosen,
-                 scratch_fd);
+    check_stream({stream_out, scan.byte_order_mark, static_cast<int>(i) + 1}, expected, chosen);
   }
-  ::close(scratch_fd);
   return 0;
 }

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # run_fuzz.sh SECONDS [LIBFUZZER OPTION]...
 #
-# Builds the libFuzzer target fuzz_pakto with clang (cmake option PAKTO_FUZZ),
-# runs it once on each of the large inputs (tests/fuzz/large: sources of
-# megabytes, made by "**N", which would slow the fuzzing down if they were
-# mutated), then fuzzes for SECONDS seconds in all, starting from a copy of
-# the seeds (tests/fuzz/seeds) and of every input found before
-# (tests/fuzz/found) in a temporary corpus, so the tree is never written to.
+# Builds the libFuzzer targets with clang (cmake option PAKTO_FUZZ): fuzz_pakto
+# for small inputs (sources of up to 8 KiB, some hundreds to thousands of
+# runs a second) and fuzz_pakto_large, the same checks on sources of
+# megabytes (made by "**N"), a run or two a second. It runs fuzz_pakto_large
+# once on each of the large inputs (tests/fuzz/large), then fuzzes for
+# SECONDS seconds in all: five sixths of them fuzz_pakto, starting from a
+# copy of the seeds (tests/fuzz/seeds) and of every input found before
+# (tests/fuzz/found) in a temporary corpus, so the tree is never written
+# to; the last sixth fuzz_pakto_large, from the seeds, the seeds a hundred
+# times over, and the large inputs.
 # libFuzzer runs every one of them before it mutates anything, so an old
 # fault that comes back fails at once. The dictionary tests/fuzz/pakto.dict
 # hands the mutations pieces of options and of source.
@@ -18,15 +22,16 @@
 # in the artifact directory and the report is printed. Exit status 0 when
 # nothing was found; 77 when clang or libFuzzer is missing (nothing was
 # run); 2 on a usage error. The number of executions run is printed at the
-# end.
+# end, for each target.
 #
 # Environment:
 #   FUZZ_BUILD_DIR  build directory (default: build-fuzz in the source tree)
 #   FUZZ_CXX        C++ compiler (default: clang++)
 #   FUZZ_ARTIFACTS  where a failing input is written (default: artifacts in
 #                   the build directory)
-#   FUZZ_KEEP_LOG   file to copy the full libFuzzer log to (and the log of
-#                   the large inputs to, with ".large" appended)
+#   FUZZ_KEEP_LOG   stem of the files the libFuzzer logs are copied to:
+#                   STEM.fuzz_pakto, STEM.fuzz_pakto_large, and STEM.large
+#                   for the run of the large inputs
 # Further arguments go to libFuzzer as they are (for example -seed=1).
 
 set -u
@@ -77,15 +82,15 @@ fi
 # build steps hold a lock on it, so one waits for the other instead of both
 # writing the same files. The binary is copied into this run's work
 # directory, so a later build cannot change it while this run fuzzes.
-echo "run_fuzz.sh: building fuzz_pakto in $build"
+echo "run_fuzz.sh: building fuzz_pakto and fuzz_pakto_large in $build"
 mkdir -p "$build"
 if ! (
         command -v flock >/dev/null 2>&1 && { exec 9>"$build/.build-lock"; flock 9; }
         cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER="$cxx" \
             -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAKTO_FUZZ=ON \
             -DBUILD_TESTING=OFF &&
-        cmake --build "$build" --target fuzz_pakto -j &&
-        cp "$build/fuzz_pakto" "$work/fuzz_pakto"
+        cmake --build "$build" --target fuzz_pakto fuzz_pakto_large -j &&
+        cp "$build/fuzz_pakto" "$build/fuzz_pakto_large" "$work/"
     ) >"$work/build.log" 2>&1
 then
     cat "$work/build.log" >&2
@@ -122,7 +127,7 @@ done
 if [ ${#large[@]} -gt 0 ]; then
     echo "run_fuzz.sh: running the ${#large[@]} large inputs once"
     # Inputs given as files are run once each, as they are.
-    "$work/fuzz_pakto" -timeout=60 "${run_flags[@]}" "${large[@]}" >"$work/large.log" 2>&1
+    "$work/fuzz_pakto_large" -timeout=60 "${run_flags[@]}" "${large[@]}" >"$work/large.log" 2>&1
     status=$?
     [ -n "${FUZZ_KEEP_LOG:-}" ] && cp "$work/large.log" "$FUZZ_KEEP_LOG.large"
     if [ "$status" -ne 0 ] || grep -q -E "$report_pattern" "$work/large.log"; then
@@ -141,50 +146,66 @@ if [ -d "$here/found" ]; then
         [ -f "$f" ] && cp "$f" "$corpus/found-$(basename "$f")"
     done
 fi
-echo "run_fuzz.sh: fuzzing for $seconds s from $(ls "$corpus" | wc -l) inputs"
+# The large target starts from the seeds, each also a hundred times over
+# ("**100": tens of KiB, several streams of which pass the output block),
+# and the large inputs.
+large_corpus=$work/large-corpus
+mkdir -p "$large_corpus"
+cp "$here"/seeds/* "$large_corpus"/
+for f in "$here"/seeds/*; do
+    { printf '**100 '; cat "$f"; } >"$large_corpus/times-100-$(basename "$f")"
+done
+for f in "${large[@]}"; do cp "$f" "$large_corpus/large-$(basename "$f")"; done
+large_seconds=$((seconds / 6))
+[ "$large_seconds" -ge 1 ] || large_seconds=1
+small_seconds=$((seconds - large_seconds))
+[ "$small_seconds" -ge 1 ] || small_seconds=1
 
+# fuzz TARGET SECONDS TIMEOUT CORPUS LOG [OPTION]...: one bounded fuzz run.
 # The target's own messages (usage text, diagnostics) go to standard error
 # and are closed off with -close_fd_mask=2; libFuzzer keeps a copy of the
 # stream for its log and for the sanitizer reports. Any fault, a timeout
 # included, exits with status 1 (libFuzzer's default would be 77 or 70).
-log=$work/fuzz.log
-"$work/fuzz_pakto" \
-    -max_total_time="$seconds" \
-    -timeout=10 \
-    -max_len=8192 \
-    -dict="$here/pakto.dict" \
-    -detect_leaks=1 \
-    -print_final_stats=1 \
-    "${run_flags[@]}" \
-    "$@" \
-    "$corpus" >"$log" 2>&1
-status=$?
+# Prints what it found; fails when it found anything.
+fuzz() {
+    local target=$1 time=$2 timeout=$3 dir=$4 log=$5
+    shift 5
+    echo "run_fuzz.sh: fuzzing $target for $time s from $(ls "$dir" | wc -l) inputs"
+    "$work/$target" \
+        -max_total_time="$time" \
+        -timeout="$timeout" \
+        -max_len=8192 \
+        -dict="$here/pakto.dict" \
+        -detect_leaks=1 \
+        -print_final_stats=1 \
+        "${run_flags[@]}" \
+        "$@" \
+        "$dir" >"$log" 2>&1
+    local status=$?
+    [ -n "${FUZZ_KEEP_LOG:-}" ] && cp "$log" "$FUZZ_KEEP_LOG.$target"
 
-[ -n "${FUZZ_KEEP_LOG:-}" ] && cp "$log" "$FUZZ_KEEP_LOG"
+    local executions rate added coverage
+    executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
+    added=$(sed -n 's/^stat::new_units_added: *//p' "$log" | tail -n 1)
+    coverage=$(grep -o -E 'cov: [0-9]+' "$log" | tail -n 1)
+    if [ "$status" -ne 0 ] || grep -q -E "$report_pattern" "$log"; then
+        print_report "$log"
+        echo "run_fuzz.sh: FAILED: $target (libFuzzer exit status $status)" \
+             "after ${executions:-an unknown number of} executions;" \
+             "the failing input is in $artifacts/" >&2
+        return 1
+    fi
+    if [ -z "$executions" ]; then
+        tail -n 20 "$log" >&2
+        echo "run_fuzz.sh: FAILED: no final statistics in the libFuzzer log of $target" >&2
+        return 1
+    fi
+    echo "run_fuzz.sh: $target passed: $executions executions in $time s" \
+         "(${rate:-?}/s), ${coverage:-cov: ?}, $added new inputs, nothing found"
+}
 
-reported=0
-if grep -q -E "$report_pattern" "$log"; then
-    reported=1
-fi
-
-executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
-added=$(sed -n 's/^stat::new_units_added: *//p' "$log" | tail -n 1)
-coverage=$(grep -o -E 'cov: [0-9]+' "$log" | tail -n 1)
-
-if [ "$status" -ne 0 ] || [ "$reported" -ne 0 ]; then
-    print_report "$log"
-    echo "run_fuzz.sh: FAILED (libFuzzer exit status $status)" \
-         "after ${executions:-an unknown number of} executions;" \
-         "the failing input is in $artifacts/" >&2
-    exit 1
-fi
-
-if [ -z "$executions" ]; then
-    tail -n 20 "$log" >&2
-    echo "run_fuzz.sh: FAILED: no final statistics in the libFuzzer log" >&2
-    exit 1
-fi
-echo "run_fuzz.sh: passed: $executions executions in $seconds s" \
-     "(${rate:-?}/s), ${coverage:-cov: ?}, $added new inputs, nothing found"
+fuzz fuzz_pakto "$small_seconds" 10 "$corpus" "$work/fuzz.log" "$@" || exit 1
+fuzz fuzz_pakto_large "$large_seconds" 60 "$large_corpus" "$work/fuzz-large.log" "$@" || exit 1
+echo "run_fuzz.sh: passed, nothing found"
 exit 0

@@ -1,8 +1,9 @@
 // Prints the token sequence of a source file, one token a line, as the
-// program's own scanner sees it: the pieces of each comment joined into one
-// token, each line of an assembler block a token of its own, blank-line
-// tokens left out. Two texts with the same output are the same program to
-// a compiler.
+// tests' own reader (tests/reference) reads it by the rules of README.md
+// and pakto.1, not by the program's scanner: the pieces of each comment
+// joined into one token, each line of an assembler block a token of its
+// own, blank-line tokens left out. Two texts with the same output are the
+// same program to a compiler.
 //
 // What the layout may change, and so what is not shown:
 // - the white space between tokens, line breaks and blank lines;
@@ -14,125 +15,25 @@
 //   shown as one token of its bytes but white space.
 // Everything else is shown exactly: comment text byte for byte, all its
 // lines with their leading and trailing blanks, and a line of an assembler
-// block as the scanner squeezes it, from either text alike (the blanks a
-// comment or a quoted run of it holds at the line end included).
+// block squeezed, from either text alike (the blanks a comment or a quoted
+// run of it holds at the line end included).
 //
-// With -s, the comments that pakto -s drops are left out. The rules are
-// decided here from each whole comment's own bytes, not by the program's
-// code: a comment stays when it is
-// - a compiler directive: it begins with "{$" or "(*$";
-// - a legal notice: its text holds "copyright", "licence" or "license" in
-//   any letter case, or its opener is followed by "!" ("{!", "(*!", "//!");
-// - a brace comment whose end is in doubt: it holds a "{" after its opener,
-//   which opens a nested comment in Free Pascal's own modes; or it holds a "}" that did not
-//   close it, the trail byte of a two-byte Shift-JIS character to the
-//   scanner, where a reader that knows no Shift-JIS ends the comment. Such
-//   a "}" stands before the comment's last byte, or it is the last byte of
-//   a comment that the end of the input ended (in the notes after the
-//   final "end."), which is told by the rule the manual gives: a "}" right
-//   after a lead byte closes nothing unless the comment line before it is
-//   well-formed UTF-8;
-// - longer than 65536 bytes, all its lines together.
-// Every other comment goes. Comments inside an assembler block are part
-// of its lines and always stay.
+// With -s, the comments that pakto -s drops are left out, as the tests'
+// one reading of that rule decides (tests/reference/strip_rules.h) from
+// each whole comment's own bytes. Comments inside an assembler block are
+// part of its lines and always stay.
 //
 // usage: pakto_tokens [-m] [-s] FILE
-#include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <memory>
+#include <fstream>
+#include <iterator>
 #include <string>
-#include <unistd.h>
 
-#include "scanner/scanner.h"
+#include "reference_reader.h"
+#include "strip_rules.h"
 
 namespace {
-
-using namespace pakto;
-
-constexpr std::size_t LONGEST_DROPPED_COMMENT = 65536;
-
-bool begins_with(const std::string& text, const char* prefix) {
-  return text.compare(0, std::strlen(prefix), prefix) == 0;
-}
-
-bool holds_notice_word(const std::string& text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (const char* word : {"copyright", "licence", "license"})
-    if (lower.find(word) != std::string::npos) return true;
-  return false;
-}
-
-bool is_shift_jis_lead(unsigned char c) {
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
-// Whether the bytes [from, to) of `text` are well-formed UTF-8: no stray
-// continuation byte, no overlong form, no surrogate, nothing past U+10FFFF.
-bool is_well_formed_utf8(const std::string& text, std::size_t from, std::size_t to) {
-  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  for (std::size_t i = from; i < to;) {
-    unsigned char c = byte(i);
-    std::size_t length = 1;
-    unsigned char low = 0x80, high = 0xBF;  // the range of the byte after c
-    if (c >= 0xC2 && c <= 0xDF) {
-      length = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 3;
-      if (c == 0xE0) low = 0xA0;
-      if (c == 0xED) high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4;
-      if (c == 0xF0) low = 0x90;
-      if (c == 0xF4) high = 0x8F;
-    } else if (c >= 0x80) {
-      return false;
-    }
-    if (to - i < length) return false;
-    for (std::size_t k = 1; k < length; ++k, low = 0x80, high = 0xBF)
-      if (byte(i + k) < low || byte(i + k) > high) return false;
-    i += length;
-  }
-  return true;
-}
-
-// Whether the "}" at the end of the brace comment `text` closes it: on its
-// line, the bytes before it are read as two-byte characters from the
-// line's start, and a "}" that is the second byte of one closes only when
-// the line before it is well-formed UTF-8.
-bool last_brace_closes(const std::string& text) {
-  std::size_t line = text.rfind('\n');
-  line = line == std::string::npos ? 0 : line + 1;
-  const std::size_t brace = text.size() - 1;
-  bool trail = false;  // the next byte is the second of a two-byte character
-  for (std::size_t i = line; i < brace; ++i)
-    trail = !trail && is_shift_jis_lead(static_cast<unsigned char>(text[i]));
-  return !trail || is_well_formed_utf8(text, line, brace);
-}
-
-// Whether the brace comment `text` holds a "}" that did not close it;
-// `at_input_end`: the input ends right behind it.
-bool end_in_doubt(const std::string& text, bool at_input_end) {
-  if (text[0] != '{') return false;
-  // A "{" inside opens a nested comment in Free Pascal's own modes.
-  if (text.find('{', 1) != std::string::npos) return true;
-  std::size_t brace = text.find('}');
-  if (brace == std::string::npos) return false;
-  if (brace < text.size() - 1) return true;
-  return at_input_end && !last_brace_closes(text);
-}
-
-// Whether pakto -s keeps the whole comment `text`, every piece joined.
-bool kept_when_stripping(const std::string& text, bool at_input_end) {
-  if (begins_with(text, "{$") || begins_with(text, "(*$")) return true;
-  if (begins_with(text, "{!") || begins_with(text, "(*!") || begins_with(text, "//!"))
-    return true;
-  if (holds_notice_word(text)) return true;
-  if (end_in_doubt(text, at_input_end)) return true;
-  return text.size() > LONGEST_DROPPED_COMMENT;
-}
 
 void print_token(const char* kind, const std::string& text) {
   std::string shown;
@@ -156,15 +57,14 @@ std::string without_newline(std::string text) {
 
 // The tokens of a text, printed as they come; the notes behind the final
 // "end." are gathered and printed at the end.
-struct reader {
+struct printer {
   bool strip = false;
   bool in_notes = false;
   std::string comment;  // the pieces of the comment being read
-  bool comment_closed = false;  // its last piece has come
   std::string notes;
 
-  void whole_comment(const std::string& text, bool at_input_end) {
-    if (strip && !kept_when_stripping(text, at_input_end)) return;
+  void whole_comment(const std::string& text, bool cut_by_input_end) {
+    if (strip && !reference::strip_keeps(text, cut_by_input_end)) return;
     if (in_notes)
       add_to_notes(text);
     else
@@ -179,40 +79,34 @@ struct reader {
       if (!std::strchr(" \t\n\v\f\r", c)) notes += c;
   }
 
-  void token(token_kind kind, std::string text) {
-    // A comment is decided when the token after it comes, or the end of
-    // the input.
-    if (comment_closed) finish_comment(false);
-    if (is_comment_piece(kind) && comment.empty() && begins_with(text, "//")) {
+  void token(const reference::token& t) {
+    using reference::kind;
+    if (t.line_comment) {
       // A line comment is whole by itself: it ends at its newline, or at
       // the end of the input, where the compacted text has a newline.
-      whole_comment(without_newline(text), false);
-    } else if (is_comment_piece(kind)) {
-      comment += text;
-      comment_closed = !is_open_piece(kind);
+      whole_comment(without_newline(t.text), false);
+    } else if (reference::is_comment(t.what)) {
+      comment += t.text;
+      if (!reference::is_open_comment(t.what)) {
+        whole_comment(comment, t.cut_by_input_end);
+        comment.clear();
+      }
     } else if (in_notes) {
-      add_to_notes(text);
-    } else if (is_asm_piece(kind)) {
+      add_to_notes(t.text);
+    } else if (reference::is_asm(t.what)) {
       // A line of the block ends at its newline or, before its closing
       // "end", where the layout may break the line: either way it is the
       // same instruction line.
-      print_token("ASM", without_newline(text));
-    } else if (kind != TOK_BLANK_LINE) {
-      print_token(TOKEN_KIND_NAMES[kind], text);
-      in_notes = kind == TOK_FINAL_DOT;
+      print_token("ASM", without_newline(t.text));
+    } else if (t.what != kind::blank_line) {
+      print_token(reference::name_of(t.what), t.text);
+      in_notes = t.what == kind::final_dot;
     }
   }
 
   // A comment open at the end of the input (in the notes) ends there.
-  void finish_comment(bool at_input_end) {
-    if (comment.empty()) return;
-    whole_comment(comment, at_input_end);
-    comment.clear();
-    comment_closed = false;
-  }
-
   void finish() {
-    finish_comment(true);
+    if (!comment.empty()) whole_comment(comment, true);
     if (in_notes) print_token("NOTES", notes);
   }
 };
@@ -221,13 +115,13 @@ struct reader {
 
 int main(int argc, char** argv) {
   int arg = 1;
-  scanner_options options;
-  reader read;
+  reference::options options;
+  printer print;
   for (; arg < argc && argv[arg][0] == '-' && argv[arg][1] != '\0'; ++arg) {
     if (std::strcmp(argv[arg], "-m") == 0)
-      options.modula_mode = true;
+      options.modula = true;
     else if (std::strcmp(argv[arg], "-s") == 0)
-      read.strip = true;
+      print.strip = true;
     else
       break;
   }
@@ -235,22 +129,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: pakto_tokens [-m] [-s] FILE\n");
     return 2;
   }
-  int fd = ::open(argv[arg], O_RDONLY);
-  if (fd < 0) {
+  std::ifstream file(argv[arg], std::ios::binary);
+  if (!file) {
     std::perror(argv[arg]);
     return 2;
   }
-  auto scan = std::make_unique<scanner>(options);
-  open_input(scan->input, fd);
-  begin_stream(*scan);
-  token_kind kind;
-  while ((kind = next_token(*scan)) != TOK_EOF && kind != TOK_ERROR)
-    read.token(kind, std::string(scan->text, static_cast<std::size_t>(scan->len)));
-  ::close(fd);
-  if (kind == TOK_ERROR) {
-    std::fputs(diagnostic_text(scan->error).c_str(), stderr);
+  const std::string source((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (file.bad()) {
+    std::perror(argv[arg]);
+    return 2;
+  }
+  const reference::reading read = reference::read_tokens(reference::as_read(source), options);
+  for (const reference::token& t : read.tokens) print.token(t);
+  if (read.malformed != reference::fault::none) {
+    std::fputs(reference::located_message(read).c_str(), stderr);
     return 1;
   }
-  read.finish();
-  return input_failed(*scan) ? 1 : 0;
+  print.finish();
+  return 0;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # tree_roundtrip.sh PAKTO PAKTO_TOKENS [ROOT...]
 #
-# The slow round trip, not run by ctest or CI: the check of roundtrip.sh
-# over every source file of real trees that no test here was written from.
+# The slow round trip, not run by ctest: the check of roundtrip.sh over
+# every source file of real trees that no test here was written from. CI
+# runs it under two option sets (OPTION_SETS below).
 # Every Pascal file (*.pas *.pp *.p *.inc *.lpr *.dpr *.dpk) and every
 # Modula-2 file (*.mod *.def, read with -m) under the ROOTs, in any letter
 # case, is compacted by PAKTO under each option set of the table below, and
@@ -12,7 +13,8 @@
 # ROOTs default to the newest /usr/share/fpcsrc/* (Debian: fpc-source) and
 # the library sources of GNU Modula-2 (`gm2 -print-file-name=m2`, Debian:
 # libgm2-*-dev). JOBS in the environment sets how many files are checked
-# at once (default: nproc).
+# at once (default: nproc); OPTION_SETS, when set, the option sets instead
+# of the table below, separated by commas ("" for none: OPTION_SETS=',-s -c').
 #
 # It prints a table of how many files came back the same, differed or were
 # refused under each option set, then every file that differs (option set
@@ -54,6 +56,9 @@ jobs=${JOBS:-$(nproc)}
 # The option sets; -m is added for Modula-2.
 option_sets=("" "-r1" "-r2" "-r20" "-r78 -b -c" "-c -r30" "-s" "-s -r1 -b -c" "-s -c -r40"
              "-t4 -r30" "-r512")
+if [ -n "${OPTION_SETS+set}" ]; then
+    IFS=, read -r -a option_sets <<<"$OPTION_SETS,"
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tree_roundtrip.XXXXXX") || exit 2
 trap 'rm -rf "$work"' EXIT

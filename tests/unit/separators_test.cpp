@@ -1,7 +1,12 @@
 // The joining policy: what goes between each pair of neighbouring tokens.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+#include <vector>
+
 #include "joining/joining.h"
+#include "reference_reader.h"
 #include "test_support.h"
 
 namespace {
@@ -145,6 +150,118 @@ TEST(Separators, NeighboursThatWouldReadAsOneGetTheRequiredBlank) {
 TEST(Separators, WordLikeNeighboursAlwaysGetTheRequiredBlank) {
   EXPECT_EQ(decide("x 1 $FF y 2.5e3 z"), "x 10 1 10 $FF 10 y 10 2.5e3 10 z");
   EXPECT_EQ(decide("12east"), "12e 10 ast");
+}
+
+// ---------------------------------------------------------------------------
+// The property the goldens above show case by case: two tokens are joined
+// with the fewest characters that read back as the same two tokens, read by
+// the tests' own reader (tests/reference), not the program's scanner. For
+// every pair of a sample of tokens of every kind, in both languages, with
+// and without comment control:
+// - what the policy puts between them (a blank for a code of 10 or more,
+//   nothing below) reads back as the two tokens, whatever byte comes next;
+// - where it puts a blank between two tokens that are not both words or
+//   numbers (which always get one), some byte behind the second would make
+//   the two read as something else without it.
+namespace joined_pairs {
+
+struct read_token {
+  std::string kind, text;
+  bool operator==(const read_token& o) const { return kind == o.kind && text == o.text; }
+};
+using reading = std::vector<read_token>;
+
+reading reread(const std::string& text, bool modula) {
+  const reference::reading r = reference::read_tokens(text, {modula, false});
+  reading tokens;
+  for (const reference::token& t : r.tokens) tokens.push_back({reference::name_of(t.what), t.text});
+  if (r.malformed != reference::fault::none) tokens.push_back({"FAULT", reference::message_of(r)});
+  return tokens;
+}
+
+std::vector<std::string> samples(bool modula) {
+  std::vector<std::string> all = {"x", "OF", "_a", "1", "12", "1.5", "1e", "1e5", "1E-2",
+                                  "1.5e3", "'a'", "''", "(*c*)", ":=", "<=", ">=", ".."};
+  const std::vector<std::string> pascal = {
+      "&x", "&17", "1e+", "$1F", "$", "#13", "#$1B", "#$", "%101", "'it''s'", "{c}", "//c",
+      "<>", "><", "<<", ">>", "+=", "-=", "*=", "/=", "**", "(.", ".)", "\""};
+  const std::vector<std::string> modula2 = {"1.", "1.E5", "1E+", "0FFH", "17B", "101C", "1EB",
+                                            "\"b\"", "<*", "*>", "$", "{"};
+  for (const std::string& s : modula ? modula2 : pascal) all.push_back(s);
+  // Every other printable byte alone: the quotes, "{" and "$" are above.
+  for (int c = 0x21; c < 0x7F; ++c) {
+    const bool word_byte = std::isalnum(c) || c == '_';
+    if (!word_byte && c != '\'' && c != '"' && c != '{' && c != '$')
+      all.push_back(std::string(1, static_cast<char>(c)));
+  }
+  for (const char* high : {"\x81", "\xBB", "\xEF"}) all.push_back(high);
+  return all;
+}
+
+// What may follow the second token.
+const std::vector<std::string> FOLLOWERS = {
+    "", " ", "5", "e", "E", "x", "H", "B", ".", "=", ">", "<", "*", ")", "(", "/", "'",
+    "\"", "$", "#", "&", "%", "{", "}", "+", "-", "!", "\xBB", "\xBF"};
+
+bool word_like(const std::string& kind) { return kind == "WORD" || kind == "NUMBER"; }
+
+// The one blank the rules give today and need not: a decimal number with a
+// fraction or an exponent, ending in a digit, before a "." alone ("1.5 .",
+// Modula-2 "8E+9 ."), which only a run of digits needs. Excused, not
+// expected: where the blank goes, the property holds for them too.
+bool known_excess(const std::string& a, const std::string& b) {
+  const bool decimal = std::isdigit(static_cast<unsigned char>(a[0])) &&
+                       std::isdigit(static_cast<unsigned char>(a.back())) &&
+                       a.find_first_of(".eE") != std::string::npos;
+  return decimal && b == ".";
+}
+
+void check_pairs(bool modula, bool comment_control) {
+  const joining_options options{comment_control, modula};
+  const joining_policy policy(options);
+  const std::vector<std::string> all = samples(modula);
+  int pairs = 0;
+  for (const std::string& a : all) {
+    const reading alone = reread(a, modula);
+    ASSERT_EQ(alone.size(), 1u) << "sample " << a;
+    for (const std::string& b : all) {
+      pakto_test::scanner_on_bytes scan(a + " " + b, {modula, false});
+      token_kind kind = next_token(*scan);
+      const token_class first = token_class_of(modula, kind, scan->text, scan->len);
+      const token_lookbehind prev = remember({}, first, scan->len);
+      kind = next_token(*scan);
+      if (kind == TOK_EOF || kind == TOK_ERROR) continue;  // "//c b" is one token
+      const std::string second(scan->text, static_cast<std::size_t>(scan->len));
+      const token_class cls = token_class_of(modula, kind, scan->text, scan->len);
+      const int choice =
+          policy.separator(prev, cls, static_cast<unsigned char>(scan->text[0]), scan->len);
+      if (second != b || next_token(*scan) != TOK_EOF || choice == JOIN_END_LINE) continue;
+      ++pairs;
+      const std::string between = choice >= SP_REQUIRED ? " " : "";
+      bool needed = false;
+      for (const std::string& x : FOLLOWERS) {
+        reading want = alone;
+        for (const read_token& t : reread(b + x, modula)) want.push_back(t);
+        EXPECT_EQ(reread(a + between + b + x, modula), want)
+            << "[" << a << "] and [" << b << "] joined by [" << between << "] before [" << x
+            << "]" << (modula ? " in Modula-2" : "") << (comment_control ? " under -c" : "");
+        needed = needed || reread(a + b + x, modula) != want;
+      }
+      const bool always_apart = word_like(alone[0].kind) && word_like(reread(b, modula)[0].kind);
+      if (between == " " && !always_apart && !known_excess(a, b)) {
+        EXPECT_TRUE(needed) << "[" << a << "] and [" << b << "] get a blank they do not need"
+                            << (modula ? " in Modula-2" : "") << (comment_control ? " under -c" : "");
+      }
+    }
+  }
+  EXPECT_GT(pairs, 3000);
+}
+
+}  // namespace joined_pairs
+
+TEST(Separators, EveryPairJoinsWithTheFewestCharactersThatReadBack) {
+  for (bool modula : {false, true})
+    for (bool comment_control : {false, true}) joined_pairs::check_pairs(modula, comment_control);
 }
 
 }  // namespace
