@@ -26,7 +26,12 @@ const std::string USAGE =
     "       -r#     Set right limit.\n"
     "       -t#     Specify tab stop.\n"
     "       -o DIR  Write each file compacted under DIR.\n"
-    "       -j#     Compact # files at once (with -o).\n";
+    "       -j#     Compact # files at once (with -o).\n"
+    "       --map=FILE        Write a source map of the output to FILE\n"
+    "                         (with -o: --map, NAME.map beside each output).\n"
+    "       --translate=MAP[,MAP...]\n"
+    "                         Rewrite compiler messages on standard input from\n"
+    "                         the compacted text back to the source.\n";
 
 const std::string EXAMPLE =
     "program p; var i: integer; begin for i := 1 to 10 do writeln(i, ' ', i * i) end.\n";

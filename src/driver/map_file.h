@@ -1,0 +1,44 @@
+// A source map's file: its JSON around the mappings, which the layout
+// streams into it as the output is printed, and its commit, whole or not
+// at all (atomic_output).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/atomic_output.h"
+#include "layout/layout.h"
+
+namespace pakto {
+
+// The JSON text of a map up to its mappings, which follow it, and after
+// them: `file` the output it describes, `sources` the inputs as named.
+std::string map_head(const std::string& file, const std::vector<std::string>& sources);
+constexpr char MAP_TAIL[] = "\"}\n";
+// Writes `text` as a JSON string, quotes and all.
+void append_json_string(std::string& to, const std::string& text);
+
+// What a map's `file` is for a map written to `path`: its name without the
+// folder and without ".map", or "-" when the name does not end in ".map".
+std::string described_file(const std::string& path);
+
+// A map file being written: its temporary file, the block buffer and the
+// layout's map that feed it.
+struct map_file {
+  atomic_output file;
+  std::unique_ptr<output_buffer> out = std::make_unique<output_buffer>();
+  std::unique_ptr<output_map> map = std::make_unique<output_map>();
+};
+
+// Creates the temporary file for the map at `path` and writes the head;
+// then points the layout at the map. False when the file cannot be made.
+bool begin_map_file(map_file& m, temp_namer& names, const std::string& path, mode_t mode,
+                    mode_t mask, const std::string& head, layout& lay);
+// Writes the tail and gives the file its name; false when anything of it
+// could not be written (the temporary file is gone then). The layout is
+// left without a map.
+bool commit_map_file(map_file& m, temp_namer& names, const std::string& path, layout& lay);
+void discard_map_file(map_file& m, layout& lay);
+
+}  // namespace pakto
