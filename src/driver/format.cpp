@@ -239,8 +239,7 @@ token_lookbehind take_plain_run(formatter& f, token_lookbehind prev) {
 
 // A line of an assembler block is squeezed: its runs of white space are
 // one blank each, or none at its ends. Set against the line as it stood,
-// each piece between two such runs is noted where it came from, and each
-// blank that stands for a run as from nowhere.
+// each piece behind such a run is noted where it came from.
 void note_asm_pieces(formatter& f, const token_origin& origin) {
   const char* out = f.scan.text;
   int out_len = f.scan.len;
@@ -257,31 +256,38 @@ void note_asm_pieces(formatter& f, const token_origin& origin) {
     }
     if (j >= source_len || !is_blank(source[j])) break;  // cannot be: the source ran out
     while (j < source_len && is_blank(source[j])) ++j;
-    if (out[i] == ' ') note_origin_within(f.lay, i++, 0, 0);
+    if (out[i] == ' ') ++i;
     if (i < out_len) note_origin_within(f.lay, i, origin.line, origin.column + static_cast<uint32_t>(j));
   }
 }
 
 // The origin of the token the scanner has just read, noted in the layout.
-void note_token(formatter& f, token_kind kind) {
+__attribute__((noinline)) void note_token(formatter& f, token_kind kind) {
   const token_origin origin = origin_of(f, kind, f.scan.text);
   note_origin(f.lay, f.scan.len, origin.line, origin.column);
   if (is_asm_piece(kind)) note_asm_pieces(f, origin);
 }
 
-// The pass, with a map or without: without, it is as if no map existed.
-template <bool mapped>
-stream_outcome format_stream_as(formatter& f) {
+// With a map, the scanner reads every token, and keeps the lines of
+// assembler blocks as they stood.
+__attribute__((noinline)) void begin_mapped_stream(formatter& f) {
+  f.plain_tokens = false;
+  f.origin_line = 0;
+  if (!f.asm_source) f.asm_source = std::make_unique<char[]>(ASM_SOURCE_COPY);
+  f.scan.asm_source = f.asm_source.get();
+}
+
+}  // namespace
+
+// One pass for both, with and without a map: the scanner's common path is
+// built into it, which a second caller of next_token would cost. The map's
+// notes are one test a token the scanner reads.
+stream_outcome format_stream(formatter& f) {
   scanner& scan = f.scan;
   layout& lay = f.lay;
   begin_stream(scan);
-  if (mapped) {
-    f.origin_line = 0;
-    if (!f.asm_source) f.asm_source = std::make_unique<char[]>(ASM_SOURCE_COPY);
-    scan.asm_source = f.asm_source.get();
-  } else {
-    scan.asm_source = nullptr;
-  }
+  const bool mapped = __builtin_expect(lay.map != nullptr, 0);
+  if (mapped) begin_mapped_stream(f);
   f.stripper.end_stream();
   const bool modula = scan.options.modula_mode;
   token_lookbehind prev;
@@ -290,7 +296,7 @@ stream_outcome format_stream_as(formatter& f) {
     prev.cls = CLASS_BYTE_ORDER_MARK;
   }
   for (;;) {
-    if (!mapped && f.plain_tokens) prev = take_plain_run(f, prev);
+    if (f.plain_tokens) prev = take_plain_run(f, prev);
     if (lay.out.write_failed) return stream_outcome::unwritable;
     token_kind kind = next_token(scan);
     // TOK_EOF and TOK_ERROR stand side by side: one test for both.
@@ -305,7 +311,7 @@ stream_outcome format_stream_as(formatter& f) {
     token_class cls = token_class_of(modula, kind, scan.text, scan.len);
     if (is_plain_text(kind)) {
       place_separator(f, f.policy.entry(prev, cls), prev, scan.text, scan.len);
-      if (mapped) note_token(f, kind);
+      if (__builtin_expect(mapped, 0)) note_token(f, kind);
       emit_plain_text(lay, scan.text, scan.len);
     } else {
       if (f.strip_comments && is_comment_piece(kind)) {
@@ -313,7 +319,7 @@ stream_outcome format_stream_as(formatter& f) {
         continue;
       }
       place_separator(f, f.policy.entry(prev, cls), prev, scan.text, scan.len);
-      if (mapped && kind != TOK_BLANK_LINE) note_token(f, kind);
+      if (__builtin_expect(mapped, 0) && kind != TOK_BLANK_LINE) note_token(f, kind);
       emit_padded_text(lay, scan.text, scan.len);
     }
     prev = remember(prev, cls, scan.len);
@@ -321,12 +327,6 @@ stream_outcome format_stream_as(formatter& f) {
   f.stripper.end_stream();
   end_line(lay);
   return lay.out.write_failed ? stream_outcome::unwritable : stream_outcome::formatted;
-}
-
-}  // namespace
-
-stream_outcome format_stream(formatter& f) {
-  return f.lay.map != nullptr ? format_stream_as<true>(f) : format_stream_as<false>(f);
 }
 
 }  // namespace pakto

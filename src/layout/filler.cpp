@@ -18,7 +18,6 @@ int blanks_of(int16_t code) {
 }
 
 void reset_line(layout& lay) {
-  if (__builtin_expect(lay.map != nullptr, 0)) lay.map->count = 0;
   lay.streamed = false;
   lay.line_len = 0;
   lay.line_col = 0;
@@ -129,7 +128,8 @@ struct as_held {
 
 // The segments of the first n bytes of the open line, printed with its
 // first `count` separators as the rule gives them, and the end of the
-// output line when it is ended. The rule is asked about every separator
+// output line when it is ended. The blanks of the separators have none:
+// they come from nowhere, and a location on them is on the token before. The rule is asked about every separator
 // from the left, as printing asks it.
 template <typename print_rule>
 __attribute__((noinline)) void map_line(layout& lay, int n, int count, print_rule rule,
@@ -141,12 +141,11 @@ __attribute__((noinline)) void map_line(layout& lay, int n, int count, print_rul
   auto separator_until = [&](int position) {
     for (; k < count && lay.separators[k] + rule.held(k) <= position && lay.separators[k] < n;
          ++k) {
-      const int blanks = rule.blanks(k);
-      if (blanks > 0) map_unmapped(map.writer, base + lay.separators[k] + added);
-      added += blanks - rule.held(k);
+      added += rule.blanks(k) - rule.held(k);
     }
   };
-  for (int i = 0; i < map.count && map.origins[i].position < n; ++i) {
+  int i = 0;
+  for (; i < map.count && map.origins[i].position < n; ++i) {
     const token_origin& origin = map.origins[i];
     separator_until(origin.position);
     if (origin.line == 0)
@@ -156,6 +155,9 @@ __attribute__((noinline)) void map_line(layout& lay, int n, int count, print_rul
                   origin.column);
   }
   separator_until(n);
+  // The origins printed are done with.
+  std::copy(map.origins + i, map.origins + map.count, map.origins);
+  map.count -= i;
   if (ends_line) {
     map_next_line(map.writer);
     map.written_on_line = 0;
@@ -324,14 +326,9 @@ void output_broken_line(layout& lay, int n, int count, int width) {
 }
 
 // The origins of the tokens from position `from` on, which move to the
-// front of the line; those before it are printed.
-void keep_origins_from(output_map& map, int from) {
-  int kept = 0;
-  for (int i = 0; i < map.count; ++i)
-    if (map.origins[i].position >= from)
-      map.origins[kept++] = {map.origins[i].position - from, map.origins[i].line,
-                             map.origins[i].column};
-  map.count = kept;
+// front of the line (those before it are printed).
+void move_origins_to_front(output_map& map, int from) {
+  for (int i = 0; i < map.count; ++i) map.origins[i].position -= from;
 }
 
 // Moves the `rest` bytes from `from` on to the start of the line. The rest
@@ -365,7 +362,7 @@ void break_once(layout& lay) {
     lay.streamed = false;
   }
   int rest = lay.line_len - rest_start;
-  if (__builtin_expect(lay.map != nullptr, 0)) keep_origins_from(*lay.map, rest_start);
+  if (__builtin_expect(lay.map != nullptr, 0)) move_origins_to_front(*lay.map, rest_start);
   move_rest_to_front(lay, rest_start, rest);
   lay.line_len = rest;
   lay.separator_count = 0;
@@ -395,10 +392,8 @@ __attribute__((noinline)) void break_line(layout& lay) {
 // open and as wide as it was, its width saturated: this is where a line of
 // glued tokens can grow without bound.
 void write_out_open_text(layout& lay) {
-  if (__builtin_expect(lay.map != nullptr, 0)) {
+  if (__builtin_expect(lay.map != nullptr, 0))
     map_line(lay, lay.line_len, 0, as_held{lay.separator_codes}, false);
-    lay.map->count = 0;
-  }
   write_output(lay.out, lay.line_buf, static_cast<std::size_t>(lay.line_len));
   lay.line_len = 0;
   lay.line_col = std::min(lay.line_col, WIDE_LINE);
@@ -535,13 +530,11 @@ void emit_plain_text(layout& lay, const char* text, int len) {
 }
 
 void abandon_line(layout& lay) {
-  if (lay.streamed) {
-    write_newline(lay.out);
-    if (lay.map != nullptr) {
-      lay.map->count = 0;
-      map_line(lay, 0, 0, as_held{lay.separator_codes}, true);
-    }
+  if (lay.map != nullptr) {
+    lay.map->count = 0;
+    if (lay.streamed) map_line(lay, 0, 0, as_held{lay.separator_codes}, true);
   }
+  if (lay.streamed) write_newline(lay.out);
   reset_line(lay);
 }
 

@@ -6,11 +6,21 @@ namespace {
 
 const char BASE64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-void put_bytes(vlq_writer& w, const char* bytes, std::size_t n) {
+// Room for a segment: straight in the map's block, or a buffer that goes
+// to the string.
+constexpr std::size_t SEGMENT_ROOM = 64;
+char* begin_bytes(vlq_writer& w, char* buffer) {
+  if (w.text != nullptr) return buffer;
+  char* room = reserve_output(*w.out, SEGMENT_ROOM);
+  return room != nullptr ? room : buffer;
+}
+void end_bytes(vlq_writer& w, char* buffer, char* at, int n) {
   if (w.text != nullptr)
-    w.text->append(bytes, n);
+    w.text->append(at, static_cast<std::size_t>(n));
+  else if (at == buffer)
+    write_output(*w.out, at, static_cast<std::size_t>(n));
   else
-    write_output(*w.out, bytes, n);
+    commit_output(*w.out, static_cast<std::size_t>(n));
 }
 
 // The separator before a segment, and its column field.
@@ -26,6 +36,11 @@ int begin_segment(vlq_writer& w, char* to, int64_t column) {
 }  // namespace
 
 int put_vlq(char* to, int64_t value) {
+  // Most fields are small: one digit.
+  if (value > -16 && value < 16) {
+    to[0] = BASE64[value < 0 ? (-value << 1) | 1 : value << 1];
+    return 1;
+  }
   // The sign is the lowest bit; then five bits a digit, lowest first, 32
   // added to every digit but the last.
   uint64_t v = value < 0 ? ((static_cast<uint64_t>(-(value + 1)) + 1) << 1) | 1
@@ -41,7 +56,8 @@ int put_vlq(char* to, int64_t value) {
 }
 
 void map_segment(vlq_writer& w, int64_t column, int64_t source, int64_t line, int64_t col) {
-  char bytes[64];
+  char buffer[SEGMENT_ROOM];
+  char* bytes = begin_bytes(w, buffer);
   int n = begin_segment(w, bytes, column);
   n += put_vlq(bytes + n, source - w.source);
   n += put_vlq(bytes + n, line - w.source_line);
@@ -49,17 +65,21 @@ void map_segment(vlq_writer& w, int64_t column, int64_t source, int64_t line, in
   w.source = source;
   w.source_line = line;
   w.source_column = col;
-  put_bytes(w, bytes, static_cast<std::size_t>(n));
+  end_bytes(w, buffer, bytes, n);
 }
 
 void map_unmapped(vlq_writer& w, int64_t column) {
-  char bytes[16];
+  char buffer[SEGMENT_ROOM];
+  char* bytes = begin_bytes(w, buffer);
   int n = begin_segment(w, bytes, column);
-  put_bytes(w, bytes, static_cast<std::size_t>(n));
+  end_bytes(w, buffer, bytes, n);
 }
 
 void map_next_line(vlq_writer& w) {
-  put_bytes(w, ";", 1);
+  char buffer[SEGMENT_ROOM];
+  char* bytes = begin_bytes(w, buffer);
+  bytes[0] = ';';
+  end_bytes(w, buffer, bytes, 1);
   w.line_has_segment = false;
   w.column = 0;
 }

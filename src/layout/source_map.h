@@ -35,7 +35,7 @@ void map_next_line(vlq_writer& w);
 
 // Where a token of the open line came from: its first byte's position in
 // the line, and its input line (from 1) and column (from 0). Line 0: the
-// bytes from the position on come from nowhere (a blank of pakto's own).
+// bytes from the position on come from nowhere.
 struct token_origin {
   int position;
   uint32_t line;

@@ -1,8 +1,9 @@
 // Checks a source map with the format's reference reader (node's
 // source-map), on its own reading of the bytes: for every mapped position
 // of the output, the output's bytes from there to the next position the
-// map names (or the line's end) are the source's bytes at the position it
-// points at; and every byte of the output but a blank lies in such a run.
+// map names (or the line's end), less the blanks they end in, are the
+// source's bytes at the position it points at; and every byte of the
+// output but a blank lies in such a run.
 //
 //   node check_map.js OUTPUT MAP SOURCE...   (the sources in the map's order)
 //
@@ -46,7 +47,8 @@ output.forEach((text, index) => {
     if (m.source === null || m.originalLine === null || m.originalLine === undefined) return;
     const s = names.indexOf(m.source);
     const source = sources[s];
-    const want = text.slice(from, to);
+    // The blanks behind a token are the layout's, which no segment names.
+    const want = text.slice(from, to).replace(/ +$/, '');
     const srcLine = source[m.originalLine - 1];
     const got = srcLine === undefined ? undefined : srcLine.slice(m.originalColumn, m.originalColumn + want.length);
     if (got !== want)
