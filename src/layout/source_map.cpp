@@ -35,12 +35,7 @@ int begin_segment(vlq_writer& w, char* to, int64_t column) {
 
 }  // namespace
 
-int put_vlq(char* to, int64_t value) {
-  // Most fields are small: one digit.
-  if (value > -16 && value < 16) {
-    to[0] = BASE64[value < 0 ? (-value << 1) | 1 : value << 1];
-    return 1;
-  }
+int put_vlq_long(char* to, int64_t value) {
   // The sign is the lowest bit; then five bits a digit, lowest first, 32
   // added to every digit but the last.
   uint64_t v = value < 0 ? ((static_cast<uint64_t>(-(value + 1)) + 1) << 1) | 1
@@ -57,9 +52,19 @@ int put_vlq(char* to, int64_t value) {
 
 void map_segment(vlq_writer& w, int64_t column, int64_t source, int64_t line, int64_t col) {
   char buffer[SEGMENT_ROOM];
-  char* bytes = begin_bytes(w, buffer);
-  int n = begin_segment(w, bytes, column);
-  n += put_vlq(bytes + n, source - w.source);
+  char* bytes = buffer;
+  if (__builtin_expect(w.text == nullptr && OUTPUT_BLOCK - w.out->used >= SEGMENT_ROOM, 1))
+    bytes = w.out->block + w.out->used;
+  else
+    bytes = begin_bytes(w, buffer);
+  // The separator, then four fields; the source and the line seldom change.
+  bytes[0] = ',';
+  int n = w.line_has_segment;
+  n += put_vlq(bytes + n, column - w.column);
+  w.column = column;
+  w.line_has_segment = true;
+  if (source == w.source) bytes[n++] = 'A';
+  else n += put_vlq(bytes + n, source - w.source);
   n += put_vlq(bytes + n, line - w.source_line);
   n += put_vlq(bytes + n, col - w.source_column);
   w.source = source;

@@ -25,9 +25,18 @@ struct vlq_writer {
   int64_t source = 0, source_line = 0, source_column = 0;
 };
 
-// Appends one value, Base64 VLQ, to `to` (at least 7 bytes of room); returns
-// the bytes written.
-int put_vlq(char* to, int64_t value);
+// Appends one value, Base64 VLQ, to `to` (at least 14 bytes of room);
+// returns the bytes written.
+int put_vlq_long(char* to, int64_t value);
+inline int put_vlq(char* to, int64_t value) {
+  // Most fields are small: one digit.
+  if (__builtin_expect(value > -16 && value < 16, 1)) {
+    // The sign is the lowest bit: 2v for v >= 0, -2v + 1 below.
+    to[0] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef"[value < 0 ? ((-value) << 1) | 1 : value << 1];
+    return 1;
+  }
+  return put_vlq_long(to, value);
+}
 
 void map_segment(vlq_writer& w, int64_t column, int64_t source, int64_t line, int64_t col);
 void map_unmapped(vlq_writer& w, int64_t column);
