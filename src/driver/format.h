@@ -20,6 +20,7 @@ namespace pakto {
 struct formatter {
   explicit formatter(const settings& chosen)
       : strip_comments(chosen.strip_comments),
+        maps_beside(chosen.map_beside && chosen.output_dir != nullptr),
         plain_tokens(chosen.plain_tokens),
         scan(chosen.scanning()),
         policy(joining_options{chosen.comment_control, chosen.modula_mode}),
@@ -28,6 +29,7 @@ struct formatter {
         lay(chosen.laying_out()) {}
 
   bool strip_comments;
+  bool maps_beside;  // under -o --map: NAME.map beside every output
   bool plain_tokens;
   scanner scan;
   joining_policy policy;

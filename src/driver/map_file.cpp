@@ -1,6 +1,7 @@
 #include "driver/map_file.h"
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace pakto {
 
@@ -40,6 +41,52 @@ std::string described_file(const std::string& path) {
       name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
     return "-";
   return name.substr(0, name.size() - suffix.size());
+}
+
+namespace {
+
+// A path from the root, its "." and ".." taken out, as a list of names.
+std::vector<std::string> absolute_names(const std::string& path) {
+  std::string full = path;
+  if (full.empty() || full[0] != '/') {
+    char here[4096];
+    full = std::string(::getcwd(here, sizeof here) != nullptr ? here : ".") + "/" + path;
+  }
+  std::vector<std::string> names;
+  std::size_t from = 0;
+  while (from <= full.size()) {
+    std::size_t slash = full.find('/', from);
+    if (slash == std::string::npos) slash = full.size();
+    const std::string name = full.substr(from, slash - from);
+    if (name == "..") {
+      if (!names.empty()) names.pop_back();
+    } else if (!name.empty() && name != ".") {
+      names.push_back(name);
+    }
+    from = slash + 1;
+  }
+  return names;
+}
+
+}  // namespace
+
+std::string path_between(const std::string& from, const std::string& to) {
+  const std::vector<std::string> a = absolute_names(from), b = absolute_names(to);
+  std::size_t common = 0;
+  while (common < a.size() && common + 1 < b.size() && a[common] == b[common]) ++common;
+  std::string path;
+  for (std::size_t i = common; i < a.size(); ++i) path += "../";
+  for (std::size_t i = common; i < b.size(); ++i) path += b[i] + (i + 1 < b.size() ? "/" : "");
+  return path;
+}
+
+bool begin_map_beside(map_file& m, temp_namer& names, const std::string& input,
+                      const std::string& output, mode_t mode, mode_t mask, layout& lay) {
+  const std::size_t slash = output.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : output.substr(0, slash + 1);
+  const std::string path = output + ".map";
+  return begin_map_file(m, names, path, mode, mask,
+                        map_head(described_file(path), {path_between(folder, input)}), lay);
 }
 
 bool begin_map_file(map_file& m, temp_namer& names, const std::string& path, mode_t mode,

@@ -23,6 +23,10 @@ void append_json_string(std::string& to, const std::string& text);
 // folder and without ".map", or "-" when the name does not end in ".map".
 std::string described_file(const std::string& path);
 
+// The path from the folder `from` to the file `to`, both as the user
+// names them (from the current folder, or from the root).
+std::string path_between(const std::string& from, const std::string& to);
+
 // A map file being written: its temporary file, the block buffer and the
 // layout's map that feed it.
 struct map_file {
@@ -40,5 +44,10 @@ bool begin_map_file(map_file& m, temp_namer& names, const std::string& path, mod
 // left without a map.
 bool commit_map_file(map_file& m, temp_namer& names, const std::string& path, layout& lay);
 void discard_map_file(map_file& m, layout& lay);
+
+// Under -o --map: the map of one output, committed with it. Begun before
+// the file is formatted; false when its file cannot be made.
+bool begin_map_beside(map_file& m, temp_namer& names, const std::string& input,
+                      const std::string& output, mode_t mode, mode_t mask, layout& lay);
 
 }  // namespace pakto
