@@ -172,8 +172,17 @@ bool place_of(translation_map& t, long long line, long long column, column_unit 
     if (sorted[i].source != NO_SOURCE) at = static_cast<int>(i);
   const map_segment_at& s = sorted[at];
   long long offset = std::max(0LL, static_cast<long long>(byte - s.column));
-  if (static_cast<std::size_t>(at) + 1 < sorted.size())
-    offset = std::min(offset, std::max(0LL, static_cast<long long>(sorted[at + 1].column - s.column - 1)));
+  // The token runs to the next segment, or to the line's end, less the
+  // blanks the layout put behind it: a byte on those is on its last byte.
+  long long token_end = static_cast<std::size_t>(at) + 1 < sorted.size()
+                            ? sorted[at + 1].column
+                            : static_cast<long long>(1) << 40;
+  if (static_cast<std::size_t>(line) <= out.size()) {
+    const std::string& text = out[line - 1];
+    token_end = std::min(token_end, static_cast<long long>(text.size()));
+    while (token_end > s.column + 1 && text[token_end - 1] == ' ') --token_end;
+  }
+  offset = std::min(offset, std::max(0LL, token_end - s.column - 1));
   const long long source_byte = s.source_column + offset;
   const std::vector<std::string>& src = source_lines(t, s.source);
   const long long column_out = static_cast<std::size_t>(s.line) < src.size()
