@@ -292,6 +292,8 @@ stream_outcome format_stream(formatter& f) {
   const bool modula = scan.options.modula_mode;
   token_lookbehind prev;
   if (scan.byte_order_mark) {
+    // It stood at the start of the stream's first line.
+    if (mapped) note_origin(lay, 3, 1, 0);
     emit_text(lay, BYTE_ORDER_MARK, 3);
     prev.cls = CLASS_BYTE_ORDER_MARK;
   }

@@ -6,6 +6,9 @@
 // output but a blank lies in such a run.
 //
 //   node check_map.js OUTPUT MAP SOURCE...   (the sources in the map's order)
+//   node check_map.js --tree DIR             (every NAME.map below DIR, its
+//                                             output NAME and its sources
+//                                             named from its folder)
 //
 // Files are read as bytes (latin1: a byte a character), so columns are
 // bytes. Exit status 0 when the map holds, 1 with the first faults listed.
@@ -13,16 +16,24 @@
 const fs = require('fs');
 const { SourceMapConsumer } = require('source-map');
 
-const [outputPath, mapPath, ...sourcePaths] = process.argv.slice(2);
+const path = require('path');
 const lines = (text) => text.split(/\r\n|\r|\n/);
+const faults = [];
+const fault = (text) => { if (faults.length < 20) faults.push(text); };
+let mapped = 0;
+let maps = 0;
+
+function check(outputPath, mapPath, sourcePaths) {
 const output = lines(fs.readFileSync(outputPath, 'latin1'));
 const raw = JSON.parse(fs.readFileSync(mapPath, 'latin1'));
+if (sourcePaths === null) sourcePaths = raw.sources.map((s) => path.join(path.dirname(mapPath), s));
 const sources = sourcePaths.map((p) => lines(fs.readFileSync(p, 'latin1')));
 const consumer = new SourceMapConsumer(raw);
 const names = consumer.sources;
+++maps;
 if (names.length !== sources.length) {
-  console.error(`${mapPath}: ${names.length} sources in the map, ${sources.length} given`);
-  process.exit(1);
+  fault(`${mapPath}: ${names.length} sources in the map, ${sources.length} given`);
+  return;
 }
 
 // The segments of each output line, as the reader decodes them.
@@ -32,9 +43,6 @@ consumer.eachMapping((m) => {
   byLine.get(m.generatedLine).push(m);
 }, null, SourceMapConsumer.GENERATED_ORDER);
 
-const faults = [];
-const fault = (text) => { if (faults.length < 20) faults.push(text); };
-let mapped = 0;
 output.forEach((text, index) => {
   const line = index + 1;
   const segments = (byLine.get(line) || []).slice().sort((a, b) => a.generatedColumn - b.generatedColumn);
@@ -57,13 +65,31 @@ output.forEach((text, index) => {
     ++mapped;
   });
   for (let c = 0; c < text.length; ++c)
-    if (!covered[c] && text[c] !== ' ' && !(line === 1 && c < 3 && text.startsWith('\xEF\xBB\xBF'))) {
+    if (!covered[c] && text[c] !== ' ') {
       fault(`${outputPath}:${line}:${c}: byte ${JSON.stringify(text[c])} of the output has no mapping`);
       break;
     }
 });
+}
+
+function mapsBelow(dir) {
+  let found = [];
+  for (const name of fs.readdirSync(dir).sort()) {
+    const p = path.join(dir, name);
+    if (fs.statSync(p).isDirectory()) found = found.concat(mapsBelow(p));
+    else if (name.endsWith('.map')) found.push(p);
+  }
+  return found;
+}
+
+const args = process.argv.slice(2);
+if (args[0] === '--tree') {
+  for (const mapPath of mapsBelow(args[1])) check(mapPath.slice(0, -4), mapPath, null);
+} else {
+  check(args[0], args[1], args.slice(2));
+}
 if (faults.length > 0) {
   console.error(faults.join('\n'));
   process.exit(1);
 }
-console.log(`${outputPath}: ${mapped} segments hold`);
+console.log(`${maps} maps, ${mapped} segments hold`);
