@@ -197,7 +197,7 @@ bool maps_asked_rightly(const settings& chosen) {
     return false;
   }
   if (chosen.output_dir != nullptr && chosen.map_file != nullptr) {
-    std::fputs("pakto: -o writes NAME.map beside each output: --map takes no file name\n",
+    std::fputs("pakto: under -o, --map takes no file name: each map goes beside its output\n",
                stderr);
     return false;
   }

@@ -97,7 +97,7 @@ std::vector<map_case> cases() {
        "pakto: --map needs a file name: --map=FILE\n", 1, {}},
       {"MapWithANameUnderTreeModeIsRefused",
        {{"-o", "out", "--map=x.map", "x.pas"}, "", {{"x.pas", "a;"}}}, "",
-       "pakto: -o writes NAME.map beside each output: --map takes no file name\n", 1, {}},
+       "pakto: under -o, --map takes no file name: each map goes beside its output\n", 1, {}},
       {"TranslateWithoutAMapIsRefused", {{"--translate="}, ""}, "",
        "pakto: --translate needs a map: --translate=MAP[,MAP...]\n", 1, {}},
       {"TranslateWithAnOperandIsRefused",

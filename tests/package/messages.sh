@@ -157,6 +157,9 @@ cp ok.pas tree/ok.pas
 cp eof_comment.pas tree/bad.pas
 cp ok.pas inside/src/ok.pas
 
+# Maps: one that is no map.
+printf 'not a map' > bad.map
+
 # Each case: a name and the arguments; standard input is empty.
 cases=(
   "help|-h"
@@ -198,6 +201,13 @@ cases=(
   "tree_inside_walked|-o inside/x inside/src inside/x/src"
   "tree_standard_input|-o tree_out -"
   "tree_twice|-o tree_out tree/ok.pas tree/ok.pas"
+  "map_no_name|--map ok.pas"
+  "map_name_under_o|-o tree_out --map=x.map ok.pas"
+  "map_unwritable|--map=ok.pas/x.map ok.pas"
+  "translate_no_map|--translate="
+  "translate_operand|--translate=bad.map ok.pas"
+  "translate_bad_map|--translate=bad.map"
+  "translate_missing_map|--translate=no_such.map"
 )
 
 # ------------------------------------------------------------------- checks
