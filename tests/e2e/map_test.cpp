@@ -70,6 +70,12 @@ std::vector<map_case> cases() {
       {"MapUnderStripLeavesOutTheComment",
        {{"-s", "--map=s.map"}, "a { gone } b"},
        "a b\n", "", 0, {{"s.map", map_text("s", "\"-\"", "AAAA,EAAW;")}}},
+      // A comment held until a later line shows it stays: its pieces are
+      // mapped where each began.
+      {"MapUnderStripOfAHeldComment",
+       {{"-s", "--map=h.map"}, "x; { first\n copyright } y"},
+       "x;{ first\n copyright }y\n", "", 0,
+       {{"h.map", map_text("h", "\"-\"", "AAAA,CAAC,CAAE;AACH,YAAa;")}}},
       // An assembler line is squeezed: each piece after a squeezed run
       // has a segment of its own.
       {"MapOfASqueezedAssemblerLine",

@@ -7,7 +7,8 @@
 # turn after each of the first lines that hold only "begin" (any case).
 # The source and its compacted text are compiled; the first error about the
 # identifier in the second, translated, must name the source's file and
-# line, and a column inside the identifier. Then a run-time error: a small
+# line, and a column inside the identifier: its first, where both
+# compilers point, since a token's first byte maps exactly. Then a run-time error: a small
 # program built with -gl divides by zero, and the backtrace of the
 # compacted program, translated, must give the lines of the source's (at
 # -r1, a token a line: a backtrace names lines, no columns).
@@ -81,12 +82,12 @@ for program in "$programs"/*.pas "$programs"/*.mod; do
       fail "$base, line $place: no message about $NAME for the compacted text"
       continue
     fi
-    got=$(printf '%s\n' "$got_raw" | (cd min && "$pakto" --translate="$base.map") | first_location)
+    got=$(printf '%s\n' "$got_raw" | "$pakto" --translate="min/$base.map" | first_location)
     read -r want_file want_line want_column <<<"$want"
     read -r got_file got_line got_column <<<"$got"
     checked=$((checked + 1))
     if [ "$(basename "${got_file:-}")" != "$(basename "$want_file")" ] || [ "${got_line:-}" != "$want_line" ] ||
-       [ "${got_column:-0}" -lt "$want_column" ] || [ "${got_column:-0}" -ge $((want_column + ${#NAME})) ]; then
+       [ "${got_column:-0}" != "$want_column" ]; then
       fail "$base, line $place: the source's message is at $want, the translated one at ${got:-nothing} ($got_raw)"
     fi
   done
