@@ -1,5 +1,7 @@
 #include "layout/source_map.h"
 
+#include <cstring>
+
 namespace pakto {
 
 namespace {
@@ -50,6 +52,39 @@ int put_vlq_long(char* to, int64_t value) {
   return n;
 }
 
+namespace {
+
+// The digits of every value from -SMALL_FIELD to SMALL_FIELD - 1, one or
+// two of them, made once: nearly every field of a map is one of these, and
+// is then written by one load and one store.
+constexpr int SMALL_FIELD = 512;
+struct small_field {
+  char text[2];
+  uint8_t len;
+};
+struct small_fields {
+  small_field of[2 * SMALL_FIELD];
+  small_fields() {
+    for (int v = -SMALL_FIELD; v < SMALL_FIELD; ++v) {
+      small_field& f = of[v + SMALL_FIELD];
+      f.text[1] = 'A';
+      f.len = static_cast<uint8_t>(put_vlq_long(f.text, v));
+    }
+  }
+};
+const small_fields SMALL_FIELDS;
+
+inline char* put_field(char* to, int64_t value) {
+  if (__builtin_expect(static_cast<uint64_t>(value + SMALL_FIELD) < 2 * SMALL_FIELD, 1)) {
+    const small_field& f = SMALL_FIELDS.of[value + SMALL_FIELD];
+    std::memcpy(to, f.text, 2);
+    return to + f.len;
+  }
+  return to + put_vlq_long(to, value);
+}
+
+}  // namespace
+
 void map_segment(vlq_writer& w, int64_t column, int64_t source, int64_t line, int64_t col) {
   char buffer[SEGMENT_ROOM];
   char* bytes = buffer;
@@ -57,16 +92,16 @@ void map_segment(vlq_writer& w, int64_t column, int64_t source, int64_t line, in
     bytes = w.out->block + w.out->used;
   else
     bytes = begin_bytes(w, buffer);
-  // The separator, then four fields; the source and the line seldom change.
+  // The separator, then four fields.
   bytes[0] = ',';
-  int n = w.line_has_segment;
-  n += put_vlq(bytes + n, column - w.column);
+  char* p = bytes + w.line_has_segment;
+  p = put_field(p, column - w.column);
+  p = put_field(p, source - w.source);
+  p = put_field(p, line - w.source_line);
+  p = put_field(p, col - w.source_column);
+  const int n = static_cast<int>(p - bytes);
   w.column = column;
   w.line_has_segment = true;
-  if (source == w.source) bytes[n++] = 'A';
-  else n += put_vlq(bytes + n, source - w.source);
-  n += put_vlq(bytes + n, line - w.source_line);
-  n += put_vlq(bytes + n, col - w.source_column);
   w.source = source;
   w.source_line = line;
   w.source_column = col;
