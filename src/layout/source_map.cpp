@@ -54,28 +54,32 @@ int put_vlq_long(char* to, int64_t value) {
 
 namespace {
 
-// The digits of every value from -SMALL_FIELD to SMALL_FIELD - 1, one or
-// two of them, made once: nearly every field of a map is one of these, and
-// is then written by one load and one store.
-constexpr int SMALL_FIELD = 512;
+// The digits of every value from -SMALL_FIELD to SMALL_FIELD, one or two
+// of them (ten bits with the sign: -512 takes a third), made once: nearly
+// every field of a map is one of these, and is then written by one load and
+// one store.
+constexpr int SMALL_FIELD = 511;
 struct small_field {
   char text[2];
   uint8_t len;
 };
 struct small_fields {
-  small_field of[2 * SMALL_FIELD];
+  small_field of[2 * SMALL_FIELD + 1];
   small_fields() {
-    for (int v = -SMALL_FIELD; v < SMALL_FIELD; ++v) {
+    for (int v = -SMALL_FIELD; v <= SMALL_FIELD; ++v) {
+      char digits[16];
+      const int len = put_vlq_long(digits, v);
       small_field& f = of[v + SMALL_FIELD];
-      f.text[1] = 'A';
-      f.len = static_cast<uint8_t>(put_vlq_long(f.text, v));
+      f.text[0] = digits[0];
+      f.text[1] = len > 1 ? digits[1] : 'A';
+      f.len = static_cast<uint8_t>(len);
     }
   }
 };
 const small_fields SMALL_FIELDS;
 
 inline char* put_field(char* to, int64_t value) {
-  if (__builtin_expect(static_cast<uint64_t>(value + SMALL_FIELD) < 2 * SMALL_FIELD, 1)) {
+  if (__builtin_expect(static_cast<uint64_t>(value + SMALL_FIELD) <= 2 * SMALL_FIELD, 1)) {
     const small_field& f = SMALL_FIELDS.of[value + SMALL_FIELD];
     std::memcpy(to, f.text, 2);
     return to + f.len;

@@ -91,6 +91,25 @@ TEST(Vlq, ValuesRoundTrip) {
   EXPECT_EQ(std::string(text, pakto::put_vlq(text, 16)), "gB");
 }
 
+// Fields at the edges of one and two digits, and past them, through a
+// whole segment.
+TEST(Vlq, SegmentFieldsAtTheEdgesOfTheirDigits) {
+  for (int64_t v : std::vector<int64_t>{0, 15, 16, -15, -16, 511, -511, 512, -512, 513, -513, 16383, -16384,
+                    int64_t{1} << 33}) {
+    std::string text;
+    pakto::vlq_writer w;
+    w.text = &text;
+    const int64_t column = v < 0 ? -v : v;
+    pakto::map_segment(w, 1, 0, 0, 0);
+    pakto::map_segment(w, 1 + column, 0, column, column);
+    pakto::map_segment(w, 1 + 2 * column, 0, 0, 0);
+    const std::vector<std::vector<segment>> want = {
+        {{1, 0, 0, 0, true}, {1 + column, 0, column, column, true},
+         {1 + 2 * column, 0, 0, 0, true}}};
+    EXPECT_EQ(decode(text), want) << v << ": " << text;
+  }
+}
+
 // Random lists of lines of segments, written by the writer and read back
 // by the decoder above: the same lists.
 TEST(Vlq, SegmentListsRoundTrip) {
@@ -109,9 +128,9 @@ TEST(Vlq, SegmentListsRoundTrip) {
       int64_t column = 0;
       const int count = static_cast<int>(random() % 12);
       for (int k = 0; k < count; ++k) {
-        column += 1 + random() % 300;
+        column += 1 + random() % (k % 3 == 0 ? 1200 : 300);
         segment s{column, static_cast<int64_t>(random() % 4), static_cast<int64_t>(random() % 100000),
-                  static_cast<int64_t>(random() % 2000), random() % 5 != 0};
+                  static_cast<int64_t>(random() % 1100), random() % 5 != 0};
         if (s.mapped)
           pakto::map_segment(w, s.column, s.source, s.line, s.source_column);
         else
