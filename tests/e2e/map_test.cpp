@@ -147,7 +147,7 @@ std::vector<map_case> cases() {
        {{"--translate=x.min.pas.map"}, "x.min.pas:1:6: error: b\nx.min.pas(1,7) b\n",
         {{"x.min.pas.map", map_text("x.min.pas", "\"x.pas\"", "AAAA,MACG;")},
          {"x.min.pas", "\xC3\xA9:=1;b\n"},
-         {"x.pas", "\xC3\xA9:=1;\n\t\xC3\xA9b\n"}}},
+         {"x.pas", "\xC3\xA9:=1;\n\t\xC3\xA9" "b\n"}}},
        "x.pas:2:10: error: b\nx.pas(2,4) b\n", "", 0, {}},
       // Text that names no mapped output passes byte for byte, the end of
       // its last line too.
