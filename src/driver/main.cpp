@@ -111,6 +111,18 @@ int format_with_map(formatter& f, const char* path, int first, int argc, char** 
   const mode_t mask = ::umask(0);
   ::umask(mask);
   temp_namer names{std::to_string(::getpid()) + "-map"};
+  // The map takes its name at the end: were that an input, it would be
+  // gone.
+  struct stat map_info;
+  if (::stat(path, &map_info) == 0)
+    for (int i = first; i < argc; ++i) {
+      struct stat input_info;
+      if (::stat(argv[i], &input_info) == 0 && input_info.st_dev == map_info.st_dev &&
+          input_info.st_ino == map_info.st_ino) {
+        std::fprintf(stderr, "pakto: won't write over the input %s\n", path);
+        return 1;
+      }
+    }
   map_file m;
   if (!begin_map_file(m, names, path, 0666 & ~mask, mask,
                       map_head(described_file(path), map_sources(first, argc, argv)), f.lay)) {
