@@ -50,7 +50,10 @@ for options in "" "-r1" "-r20 -b -c" "-s" "-m"; do
   rm -rf "$work/t1" "$work/t8"
   "$pakto" -o "$work/t1" -j1 --map $options "$@" 2>"$work/err1"
   "$pakto" -o "$work/t8" -j8 --map $options "$@" 2>"$work/err8"
-  diff -r "$work/t1" "$work/t8" >/dev/null || fail "maps under -j1 and -j8 differ ($options)"
+  # (No output at all, as for Pascal files under -m, is the same too.)
+  if [ -d "$work/t1" ] || [ -d "$work/t8" ]; then
+    diff -r "$work/t1" "$work/t8" >/dev/null || fail "maps under -j1 and -j8 differ ($options)"
+  fi
   if [ -d "$work/t1" ]; then
     node "$here/check_map.js" --tree "$work/t1" >"$work/log" 2>&1 ||
       { fail "tree mode, options '$options'"; head -5 "$work/log"; }
