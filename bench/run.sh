@@ -37,7 +37,9 @@
 # tr's on the same input in the same round, in CPU time (user + system of
 # its processes, the primary figure: the other work on a shared machine
 # moves it far less than the wall clock) and in wall time.  Targets, on the
-# CPU ratio: pakto <= 0.90, -r20 -b -c, -s and -m <= 1.10 each.  ptop, Free
+# CPU ratio: pakto <= 0.90, -r20 -b -c, -s and -m <= 1.10 each; and
+# pakto --map=FILE (a source map beside the output) against pakto itself in
+# the same round, <= 1.30.  ptop, Free
 # Pascal's formatter, is no longer a baseline: on Free Pascal's own sources
 # it does not finish (it wrote tens of GB for a slice of 8 MB).
 #
@@ -364,11 +366,22 @@ rounds_args=(
     -- "$TR_MOD"          "$MOD" tr -s ' \t\n'
     -- "cat | cat"        "$PAS" sh -c 'cat | cat'
 )
+# The map row: pakto --map=FILE against pakto in the same round, for a
+# binary that writes maps (an older one refuses the option).
+HAVE_MAP=0
+if echo 'a;' | "$PAKTO" --map="$work/probe.map" >/dev/null 2>&1; then
+    HAVE_MAP=1
+    rounds_args+=(-- "pakto --map" "$PAS" "$PAKTO" --map="$work/bench.map")
+fi
 say "pinned to CPU $CPU: a warm-up round, then $ROUNDS timed rounds (every command once a round)"
 load_before=$(cut -d' ' -f1 /proc/loadavg 2>/dev/null)
 taskset -c "$CPU" python3 -B "$here/rounds.py" run "$ROUNDS" "$work/rounds.tsv" "${rounds_args[@]}" || failed=1
 load_after=$(cut -d' ' -f1 /proc/loadavg 2>/dev/null)
 declare -A cpu_s wall_s r_cpu r_wall r_lo r_hi
+map_ratio=n/a
+if [ $HAVE_MAP = 1 ]; then
+    IFS=$'\t' read -r map_ratio _ _ _ < <(python3 -B "$here/rounds.py" ratio "$work/rounds.tsv" "pakto --map" "pakto")
+fi
 for n in "pakto" "pakto -r20 -b -c" "pakto -s" "pakto -m" "$TR_PAS" "$TR_MOD" "cat | cat"; do
     IFS=$'\t' read -r "cpu_s[$n]" "wall_s[$n]" < <(python3 -B "$here/rounds.py" median "$work/rounds.tsv" "$n")
 done
@@ -573,6 +586,11 @@ for n in "pakto" "pakto -r20 -b -c" "pakto -s" "pakto -m"; do
     v=${r_cpu[$n]:-n/a}
     line "$(verdict "$v" "${limit[$n]}")" "$n CPU time / tr's <= ${limit[$n]}" "$v"
 done
+if [ $HAVE_MAP = 1 ]; then
+    line "$(verdict "$map_ratio" 1.30)" "pakto --map CPU time / pakto's <= 1.30" "$map_ratio"
+else
+    line "n/a" "pakto --map CPU time / pakto's <= 1.30" "no maps in this binary"
+fi
 if [ $rss_bad = 0 ]; then
     line "$(verdict "$rss_max" "$RSS_LIMIT_KIB")" "peak RSS <= 4 MiB ($RSS_LIMIT_KIB KiB)" "$rss_max KiB at most"
     line "$(verdict "$rss_dev" "$RSS_FLAT_PCT")" "peak RSS flat: within $RSS_FLAT_PCT%, 1 MiB vs large input" \

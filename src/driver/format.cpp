@@ -45,13 +45,30 @@ inline void place_separator(formatter& f, int entry, token_lookbehind prev, cons
 // the layout. The kinds are told by one test, a token at a time.
 bool is_plain_text(token_kind kind) { return !in_kinds(kinds_with(TRAIT_TAB_OR_NEWLINE), kind); }
 
+// Where the token the scanner has just read began: its line, less the
+// newline it took when it runs to its line's end, and the column of its
+// first byte, which stands in the input window.
+token_origin origin_of(formatter& f, token_kind kind, const char* text) {
+  const uint32_t line = f.scan.line_no - (has_trait(kind, TRAIT_RUNS_TO_LINE_END) ? 1 : 0);
+  const input_window& in = f.scan.input;
+  const byte_ptr at = reinterpret_cast<byte_ptr>(text);
+  if (line != f.origin_line) {
+    f.origin_line = line;
+    f.origin_line_start = line_start_of(in, at);
+  }
+  const uint64_t offset = in.block_offset + static_cast<uint64_t>(at - in.block);
+  return {0, line, static_cast<uint32_t>(offset - f.origin_line_start)};
+}
+
 // Hands a token of any kind to the layout: what goes before it, then its
-// text, which stands in the scanner's window or is held elsewhere. Returns
-// what the policy remembers of it.
+// text, which stands in the scanner's window or is held elsewhere; with a
+// map, its origin between the two. Returns what the policy remembers of it.
 token_lookbehind put_token(formatter& f, token_lookbehind prev, token_kind kind,
-                           const char* text, int len, bool in_window) {
+                           const char* text, int len, bool in_window,
+                           const token_origin* origin = nullptr) {
   token_class cls = token_class_of(f.scan.options.modula_mode, kind, text, len);
   place_separator(f, f.policy.entry(prev, cls), prev, text, len);
+  if (origin != nullptr) note_origin(f.lay, len, origin->line, origin->column);
   if (in_window)
     emit_padded_text(f.lay, text, len);
   else
@@ -62,19 +79,32 @@ token_lookbehind put_token(formatter& f, token_lookbehind prev, token_kind kind,
 // Under -s, a comment piece goes through the stripper: on, away, or held
 // until its comment ends. Kept out of line: the common path never comes
 // here.
+// With a map, a held comment's pieces begin where its first began, each
+// later one at the start of the next line.
 __attribute__((noinline)) token_lookbehind put_comment_piece(formatter& f,
                                                              token_lookbehind prev,
                                                              token_kind kind, const char* text,
                                                              int len) {
   comment_stripper& stripper = f.stripper;
+  const bool mapped = f.lay.map != nullptr;
+  token_origin origin{0, 0, 0};
+  if (mapped) {
+    origin = origin_of(f, kind, text);
+    if (!stripper.inside) f.held_origin = origin;
+  }
   switch (stripper.take(f.scan, kind, text, len)) {
     case comment_stripper::verdict::pass:
-      return put_token(f, prev, kind, text, len, true);
-    case comment_stripper::verdict::release:
+      return put_token(f, prev, kind, text, len, true, mapped ? &origin : nullptr);
+    case comment_stripper::verdict::release: {
+      token_origin held = f.held_origin;
       stripper.release_held([&](token_kind held_kind, const char* held_text, int held_len) {
-        prev = put_token(f, prev, held_kind, held_text, held_len, false);
+        prev = put_token(f, prev, held_kind, held_text, held_len, false,
+                         mapped ? &held : nullptr);
+        ++held.line;
+        held.column = 0;
       });
       return prev;
+    }
     case comment_stripper::verdict::drop:
     case comment_stripper::verdict::hold:
       // A stripped comment goes as white space would: the next token joins
@@ -207,16 +237,63 @@ token_lookbehind take_plain_run(formatter& f, token_lookbehind prev) {
   return plain_step_table::lookbehind_of(run.state);
 }
 
+// A line of an assembler block is squeezed: its runs of white space are
+// one blank each, or none at its ends. Set against the line as it stood,
+// each piece behind such a run is noted where it came from.
+void note_asm_pieces(formatter& f, const token_origin& origin) {
+  const char* out = f.scan.text;
+  int out_len = f.scan.len;
+  if (out_len > 0 && out[out_len - 1] == '\n') --out_len;
+  const char* source = f.scan.asm_source;
+  const int source_len = f.scan.asm_source_len;
+  auto is_blank = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; };
+  int i = 0, j = 0;
+  while (i < out_len) {
+    if (j < source_len && out[i] == source[j]) {
+      ++i;
+      ++j;
+      continue;
+    }
+    if (j >= source_len || !is_blank(source[j])) break;  // cannot be: the source ran out
+    while (j < source_len && is_blank(source[j])) ++j;
+    if (out[i] == ' ') ++i;
+    if (i < out_len) note_origin_within(f.lay, i, origin.line, origin.column + static_cast<uint32_t>(j));
+  }
+}
+
+// The origin of the token the scanner has just read, noted in the layout.
+__attribute__((noinline)) void note_token(formatter& f, token_kind kind) {
+  const token_origin origin = origin_of(f, kind, f.scan.text);
+  note_origin(f.lay, f.scan.len, origin.line, origin.column);
+  if (is_asm_piece(kind)) note_asm_pieces(f, origin);
+}
+
+// With a map, the scanner reads every token, and keeps the lines of
+// assembler blocks as they stood.
+__attribute__((noinline)) void begin_mapped_stream(formatter& f) {
+  f.plain_tokens = false;
+  f.origin_line = 0;
+  if (!f.asm_source) f.asm_source = std::make_unique<char[]>(ASM_SOURCE_COPY);
+  f.scan.asm_source = f.asm_source.get();
+}
+
 }  // namespace
 
+// One pass for both, with and without a map: the scanner's common path is
+// built into it, which a second caller of next_token would cost. The map's
+// notes are one test a token the scanner reads.
 stream_outcome format_stream(formatter& f) {
   scanner& scan = f.scan;
   layout& lay = f.lay;
   begin_stream(scan);
+  const bool mapped = __builtin_expect(lay.map != nullptr, 0);
+  if (mapped) begin_mapped_stream(f);
   f.stripper.end_stream();
   const bool modula = scan.options.modula_mode;
   token_lookbehind prev;
   if (scan.byte_order_mark) {
+    // It stood at the start of the stream's first line.
+    if (mapped) note_origin(lay, 3, 1, 0);
     emit_text(lay, BYTE_ORDER_MARK, 3);
     prev.cls = CLASS_BYTE_ORDER_MARK;
   }
@@ -236,6 +313,7 @@ stream_outcome format_stream(formatter& f) {
     token_class cls = token_class_of(modula, kind, scan.text, scan.len);
     if (is_plain_text(kind)) {
       place_separator(f, f.policy.entry(prev, cls), prev, scan.text, scan.len);
+      if (__builtin_expect(mapped, 0)) note_token(f, kind);
       emit_plain_text(lay, scan.text, scan.len);
     } else {
       if (f.strip_comments && is_comment_piece(kind)) {
@@ -243,6 +321,7 @@ stream_outcome format_stream(formatter& f) {
         continue;
       }
       place_separator(f, f.policy.entry(prev, cls), prev, scan.text, scan.len);
+      if (__builtin_expect(mapped, 0) && kind != TOK_BLANK_LINE) note_token(f, kind);
       emit_padded_text(lay, scan.text, scan.len);
     }
     prev = remember(prev, cls, scan.len);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "driver/settings.h"
 #include "joining/comment_stripper.h"
@@ -19,6 +20,7 @@ namespace pakto {
 struct formatter {
   explicit formatter(const settings& chosen)
       : strip_comments(chosen.strip_comments),
+        maps_beside(chosen.map_beside && chosen.output_dir != nullptr),
         plain_tokens(chosen.plain_tokens),
         scan(chosen.scanning()),
         policy(joining_options{chosen.comment_control, chosen.modula_mode}),
@@ -27,6 +29,7 @@ struct formatter {
         lay(chosen.laying_out()) {}
 
   bool strip_comments;
+  bool maps_beside;  // under -o --map: NAME.map beside every output
   bool plain_tokens;
   scanner scan;
   joining_policy policy;
@@ -34,6 +37,14 @@ struct formatter {
   plain_step_table plain_steps;     // the policy, for them
   layout lay;
   comment_stripper stripper;  // under strip_comments
+
+  // With a map (lay.map set): the input line whose start is known, and
+  // where it began in the stream; and where the comment being held under
+  // strip_comments began.
+  uint32_t origin_line = 0;
+  uint64_t origin_line_start = 0;
+  token_origin held_origin{0, 0, 0};
+  std::unique_ptr<char[]> asm_source;  // the scanner's copy of an assembler line
 };
 
 enum class stream_outcome {
@@ -43,7 +54,8 @@ enum class stream_outcome {
 };
 
 // Formats the stream the scanner's input was opened on, from its first
-// character to its end. On malformed input the open line is dropped; once
+// character to its end. With a map, the scanner reads every token, and
+// each is noted with where it began. On malformed input the open line is dropped; once
 // output cannot be written, nothing more is read.
 stream_outcome format_stream(formatter& f);
 

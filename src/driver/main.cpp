@@ -6,17 +6,28 @@
 #include <fcntl.h>
 #include <memory>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "driver/format.h"
+#include "driver/map_file.h"
+#include "driver/open_folder.h"
 #include "driver/options.h"
 #include "driver/quoting.h"
+#include "driver/translate.h"
 #include "driver/tree_run.h"
 
 namespace {
 
 using pakto::formatter;
+using pakto::map_file;
+using pakto::temp_namer;
+using pakto::begin_map_file;
+using pakto::commit_map_file;
+using pakto::discard_map_file;
+using pakto::map_head;
+using pakto::described_file;
 
 const char CANT_WRITE_OUTPUT[] = "pakto: can't write standard output\n";
 
@@ -100,10 +111,69 @@ int format_operands(formatter& f, int first, int argc, char** argv, bool modula)
   }
   int status = 0;
   for (int i = first; i < argc; ++i) {
+    if (f.lay.map != nullptr) f.lay.map->source = i - first;
     operand_result result = format_operand(f, argv[i], modula);
     if (result == operand_result::malformed || result == operand_result::unwritable)
       return 1;
     if (result == operand_result::unreadable) status = 1;
+  }
+  return status;
+}
+
+// The sources of a map of standard output: the operands as named, "-" for
+// standard input.
+std::vector<std::string> map_sources(int first, int argc, char** argv) {
+  if (first >= argc) return {"-"};
+  return {argv + first, argv + argc};
+}
+
+// Formats the operands with a map of the output written to `path`: the map
+// is made before anything is read, and takes its name once the output is
+// all written; when the output could not be written, there is none.
+int format_with_map(formatter& f, const char* path, int first, int argc, char** argv,
+                    bool modula) {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  temp_namer names{std::to_string(::getpid()) + "-map"};
+  // The map takes its name at the end: were that an input, it would be
+  // gone.
+  struct stat map_info;
+  if (::stat(path, &map_info) == 0)
+    for (int i = first; i < argc; ++i) {
+      struct stat input_info;
+      if (::stat(argv[i], &input_info) == 0 && input_info.st_dev == map_info.st_dev &&
+          input_info.st_ino == map_info.st_ino) {
+        std::fprintf(stderr, "pakto: won't write over the input %s\n",
+                     pakto::quoted_name(path).c_str());
+        return 1;
+      }
+    }
+  // The map is made in its folder, held open for the run.
+  std::string where = path;
+  const std::size_t slash = where.find_last_of('/');
+  const std::string folder_name = slash == std::string::npos ? "." : slash == 0 ? "/" : where.substr(0, slash);
+  const std::string name = slash == std::string::npos ? where : where.substr(slash + 1);
+  pakto::open_folder folder(pakto::open_folder_at(AT_FDCWD, folder_name.c_str(), true));
+  map_file m;
+  int error = folder.fd < 0 ? errno : 0;
+  if (error == 0)
+    error = begin_map_file(m, names, folder.fd, 0666 & ~mask, mask,
+                           map_head(described_file(path), map_sources(first, argc, argv)), f.lay);
+  if (error != 0) {
+    std::fprintf(stderr, "pakto: can't write %s: %s\n", pakto::quoted_name(path).c_str(),
+                 pakto::error_text(error).c_str());
+    return 1;
+  }
+  int status = format_operands(f, first, argc, argv, modula);
+  if (!pakto::flush_output(f.lay.out)) {
+    discard_map_file(m, folder.fd, f.lay);
+    std::fputs(CANT_WRITE_OUTPUT, stderr);
+    return 1;
+  }
+  if ((error = commit_map_file(m, names, folder.fd, name, f.lay)) != 0) {
+    std::fprintf(stderr, "pakto: can't write %s: %s\n", pakto::quoted_name(path).c_str(),
+                 pakto::error_text(error).c_str());
+    return 1;
   }
   return status;
 }
@@ -121,9 +191,16 @@ int main(int argc, char** argv) {
     std::fputs(CANT_WRITE_OUTPUT, stderr);
     return 1;
   }
+  if (chosen.translate_maps != nullptr)
+    return pakto::translate_messages(chosen.translate_maps, asked.first_operand < argc
+                                                                ? argv[asked.first_operand]
+                                                                : nullptr);
   if (chosen.output_dir != nullptr)
     return pakto::run_tree(chosen, {argv + asked.first_operand, argv + argc});
   auto f = std::make_unique<formatter>(chosen);
+  if (chosen.map_file != nullptr)
+    return format_with_map(*f, chosen.map_file, asked.first_operand, argc, argv,
+                           chosen.modula_mode);
   int status = format_operands(*f, asked.first_operand, argc, argv, chosen.modula_mode);
   // What was printed stays printed, on the way out of a malformed stream
   // too; the line still being built then is lost.

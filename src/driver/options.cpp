@@ -159,8 +159,53 @@ void usage(std::FILE* to) {
       "       -j#     Compact # files at once (with -o).\n"
       "with -o: --all copy every other file too, --delete remove outputs\n"
       "       whose input is gone, --exclude=GLOB leave names out,\n"
-      "       --ext=LIST compact these suffixes (as pas,pp).\n";
+      "       --ext=LIST compact these suffixes (as pas,pp).\n"
+      "       --map=FILE        Write a source map of the output to FILE\n"
+      "                         (with -o: --map, NAME.map beside each output).\n"
+      "       --translate=MAP[,MAP...]\n"
+      "                         Rewrite compiler messages on standard input from\n"
+      "                         the compacted text back to the source.\n";
   std::fwrite(text, 1, sizeof text - 1, to);
+}
+
+// The long options that set something: --map, --map=FILE and
+// --translate=MAPS. False for any other word.
+bool take_setting_option(const char* word, settings& chosen) {
+  if (std::strcmp(word, "--map") == 0) {
+    chosen.map_beside = true;
+    chosen.map_file = nullptr;
+    return true;
+  }
+  if (std::strncmp(word, "--map=", 6) == 0) {
+    chosen.map_file = word + 6;
+    chosen.map_beside = false;
+    return true;
+  }
+  if (std::strncmp(word, "--translate=", 12) == 0) {
+    chosen.translate_maps = word + 12;
+    return true;
+  }
+  return false;
+}
+
+// Whether the map options fit the rest of the command line; false with a
+// message when not.
+bool maps_asked_rightly(const settings& chosen) {
+  if (chosen.translate_maps != nullptr && *chosen.translate_maps == '\0') {
+    std::fputs("pakto: --translate needs a map: --translate=MAP[,MAP...]\n", stderr);
+    return false;
+  }
+  if (chosen.output_dir == nullptr &&
+      (chosen.map_beside || (chosen.map_file != nullptr && *chosen.map_file == '\0'))) {
+    std::fputs("pakto: --map needs a file name: --map=FILE\n", stderr);
+    return false;
+  }
+  if (chosen.output_dir != nullptr && chosen.map_file != nullptr) {
+    std::fputs("pakto: under -o, --map takes no file name: each map goes beside its output\n",
+               stderr);
+    return false;
+  }
+  return true;
 }
 
 // The long options of the tree mode. False for a word that is none of
@@ -192,7 +237,7 @@ bool take_tree_option(const char* word, settings& chosen) {
 
 // The long options: --help and --version end the run with status 0, those
 // of the tree mode are taken; any other word is a mistake, reported with
-// the usage text. Null: the options go on.
+// the usage text. False: the options go on.
 bool answer_long_option(const char* program, const char* word, settings& chosen,
                         command_line& answer) {
   if (std::strcmp(word, "--help") == 0) {
@@ -228,8 +273,10 @@ command_line read_options(int argc, char* const argv[], settings& chosen) {
         // as it always did.
         if (chosen.right_limit < PLAIN_RUN_NARROWEST || !kernel_shuffles_bytes())
           chosen.plain_tokens = false;
+        if (!maps_asked_rightly(chosen)) return stop_with_failure;
         return {true, scan.next_word, 0};
       case LONG_OPTION: {
+        if (take_setting_option(scan.value, chosen)) break;
         command_line answer;
         if (answer_long_option(argv[0], scan.value, chosen, answer)) return answer;
         break;

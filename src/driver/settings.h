@@ -41,6 +41,13 @@ struct settings {
   bool delete_stale = false;
   std::vector<std::string> excludes;
   std::vector<std::string> extensions;
+  // --map=FILE: a source map of standard output is written to this file;
+  // --map under -o: NAME.map beside every output.
+  const char* map_file = nullptr;
+  bool map_beside = false;
+  // --translate=MAP[,MAP...]: standard input is copied to standard output
+  // with the locations in the maps' outputs rewritten to their sources.
+  const char* translate_maps = nullptr;
   // Plain tokens are read from the marks of the window, the rest by the
   // scanner; off, the scanner reads every token. The output is the same:
   // the tests compare the two. The build chooses the default (the CMake

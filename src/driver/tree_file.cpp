@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "driver/interruption.h"
+#include "driver/map_file.h"
 #include "driver/quoting.h"
 
 namespace pakto {
@@ -36,8 +38,9 @@ std::string open_input_file(const tree_item& item, struct stat& info, int& fd) {
 // The file now in the output's place, when it is a regular file with the
 // permission bits the output will have: the output is compared with it as
 // it is made. -1 when there is none to compare with.
-int open_older_output(const tree_item& item, mode_t mode, off_t& size) {
-  int fd = ::openat(folder_fd(item.output_folder), item.output_name.c_str(),
+int open_older_output(const folder_ref& folder, const std::string& name, mode_t mode,
+                      off_t& size) {
+  int fd = ::openat(folder_fd(folder), name.c_str(),
                     O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
   if (fd < 0) return -1;
   struct stat info;
@@ -76,6 +79,21 @@ bool copy_input(formatter& f, int in) {
   return true;
 }
 
+// Under --map, the map beside each output: one for each worker's thread,
+// reused from file to file.
+map_file* map_beside(const formatter& f) {
+  static thread_local std::unique_ptr<map_file> map;
+  if (!f.maps_beside) return nullptr;
+  if (!map) map = std::make_unique<map_file>();
+  return map.get();
+}
+
+// The older file of `name` in the output folder, to compare with (see
+// open_older_output), but none in a folder the run made itself.
+int older_file(const tree_item& item, const std::string& name, mode_t mode, off_t& size) {
+  return item.output_folder_new ? -1 : open_older_output(item.output_folder, name, mode, size);
+}
+
 }  // namespace
 
 std::string compact_file(formatter& f, temp_namer& names, const tree_item& item,
@@ -92,8 +110,22 @@ std::string compact_file(formatter& f, temp_namer& names, const tree_item& item,
     return cant("write", item.output, error_text(error));
   }
   off_t older_size = 0;
-  const int older = item.output_folder_new ? -1 : open_older_output(item, info.st_mode, older_size);
+  const int older = older_file(item, item.output_name, info.st_mode, older_size);
   start_output(f, out.fd, older, older_size);
+  const std::string map_name = item.output_name + ".map";
+  map_file* map = item.copy ? nullptr : map_beside(f);
+  off_t older_map_size = 0;
+  const int older_map = map ? older_file(item, map_name, info.st_mode, older_map_size) : -1;
+  if (map != nullptr) {
+    if (int error = begin_map_beside(*map, names, item.input, item.output, folder, info.st_mode,
+                                     choices.mask, f.lay, older_map, older_map_size)) {
+      ::close(in);
+      if (older >= 0) ::close(older);
+      if (older_map >= 0) ::close(older_map);
+      discard_atomic_output(out, folder);
+      return cant("write", item.output + ".map", error_text(error));
+    }
+  }
   f.scan.input.read_failed = false;
   std::string report;
   bool copied = item.copy;
@@ -109,7 +141,9 @@ std::string compact_file(formatter& f, temp_namer& names, const tree_item& item,
       report = "pakto: " + quoted_name(item.input) + ":" + std::to_string(f.scan.error.line) +
                ": " + diagnostic_message(f.scan.error) + "\n";
       // Under --all, the file goes to the output as it is, with its
-      // message: the copy of the tree is complete.
+      // message: the copy of the tree is complete. It has no map.
+      if (map != nullptr) discard_map_file(*map, folder, f.lay);
+      map = nullptr;
       copied = choices.copy_refused && ::ftruncate(out.fd, 0) == 0 && ::lseek(out.fd, 0, SEEK_SET) == 0;
       if (copied) {
         start_output(f, out.fd, older, older_size);
@@ -121,7 +155,7 @@ std::string compact_file(formatter& f, temp_namer& names, const tree_item& item,
   const bool unchanged = written && output_is_older_file(f.lay.out);
   written = written && !f.lay.out.write_failed;
   ::close(in);
-  if (older >= 0) ::close(older);
+  bool to_commit = false;
   if (interruption() != 0) {
     report.clear();
   } else if (!report.empty() && !copied) {
@@ -130,12 +164,28 @@ std::string compact_file(formatter& f, temp_namer& names, const tree_item& item,
     report = cant("read", item.input, error_text(f.scan.input.read_error));
   } else if (!written) {
     report = cant("write", item.output, error_text(f.lay.out.write_error));
-  } else if (!unchanged) {
-    if (int error = commit_atomic_output(out, names, folder, item.output_name))
-      return report + cant("write", item.output, error_text(error));
-    return report;
+  } else {
+    to_commit = true;
   }
-  discard_atomic_output(out, folder);
+  if (!to_commit) {
+    if (map != nullptr) discard_map_file(*map, folder, f.lay);
+    discard_atomic_output(out, folder);
+  } else {
+    // The map first, then its output; should the output fail, the map goes
+    // too, so that no map describes another output than the one beside it.
+    int error = map != nullptr ? commit_map_file(*map, names, folder, map_name, f.lay) : 0;
+    if (error != 0) {
+      discard_atomic_output(out, folder);
+      report += cant("write", item.output + ".map", error_text(error));
+    } else if (unchanged) {
+      discard_atomic_output(out, folder);
+    } else if ((error = commit_atomic_output(out, names, folder, item.output_name)) != 0) {
+      if (map != nullptr) ::unlinkat(folder, map_name.c_str(), 0);
+      report += cant("write", item.output, error_text(error));
+    }
+  }
+  if (older >= 0) ::close(older);
+  if (older_map >= 0) ::close(older_map);
   return report;
 }
 

@@ -119,6 +119,53 @@ struct as_widened {
   int held(int k) const { return held_before[k]; }
 };
 
+// A line printed as it was put: each separator prints the blanks it holds.
+struct as_held {
+  const int16_t* codes;
+  int blanks(int k) const { return held_blanks(codes[k]); }
+  int held(int k) const { return held_blanks(codes[k]); }
+};
+
+// The segments of the first n bytes of the open line, printed with its
+// first `count` separators as the rule gives them, and the end of the
+// output line when it is ended. The blanks of the separators have none:
+// they come from nowhere, and a location on them is on the token before. The rule is asked about every separator
+// from the left, as printing asks it.
+template <typename print_rule>
+__attribute__((noinline)) void map_line(layout& lay, int n, int count, print_rule rule,
+                                        bool ends_line) {
+  output_map& map = *lay.map;
+  const int64_t base = map.written_on_line;
+  int64_t added = 0;  // blanks printed beyond those the line holds, so far
+  int k = 0;
+  auto separator_until = [&](int position) {
+    for (; k < count && lay.separators[k] + rule.held(k) <= position && lay.separators[k] < n;
+         ++k) {
+      added += rule.blanks(k) - rule.held(k);
+    }
+  };
+  int i = 0;
+  for (; i < map.count && map.origins[i].position < n; ++i) {
+    const token_origin& origin = map.origins[i];
+    separator_until(origin.position);
+    if (origin.line == 0)
+      map_unmapped(map.writer, base + origin.position + added);
+    else
+      map_segment(map.writer, base + origin.position + added, map.source, origin.line - 1,
+                  origin.column);
+  }
+  separator_until(n);
+  // The origins printed are done with.
+  std::copy(map.origins + i, map.origins + map.count, map.origins);
+  map.count -= i;
+  if (ends_line) {
+    map_next_line(map.writer);
+    map.written_on_line = 0;
+  } else {
+    map.written_on_line = base + n + added;
+  }
+}
+
 // Marks the separators that print other than the blanks they hold, 64 to
 // a word, as plan_cuts does; returns the number of words.
 template <typename print_rule>
@@ -161,6 +208,7 @@ void print_slowly(layout& lay, int n, int count, print_rule& rule) {
 template <int piece, typename print_rule>
 void print_cuts(layout& lay, int n, int count, int width, print_rule& rule,
                 const uint64_t* cuts, int words) {
+  if (__builtin_expect(lay.map != nullptr, 0)) map_line(lay, n, count, rule, true);
   std::size_t size = static_cast<std::size_t>(n) + static_cast<std::size_t>(width) + 1;
   char* out = reserve_output(lay.out, size + PRINT_PIECE + BLANK_PIECE);
   if (out == nullptr) {
@@ -192,6 +240,8 @@ void print_cuts(layout& lay, int n, int count, int width, print_rule& rule,
 // newline: each separator holds what it prints, so the line is its own
 // text.
 void print_line(layout& lay, int n) {
+  if (__builtin_expect(lay.map != nullptr, 0))
+    map_line(lay, n, lay.separator_count, as_held{lay.separator_codes}, true);
   char* out = reserve_output(lay.out, static_cast<std::size_t>(n) + 1 + PRINT_PIECE);
   if (out == nullptr) {
     write_output(lay.out, lay.line_buf, static_cast<std::size_t>(n));
@@ -275,6 +325,12 @@ void output_broken_line(layout& lay, int n, int count, int width) {
   print_cuts<PRINT_PIECE>(lay, n, count, width, rule, cuts, words);
 }
 
+// The origins of the tokens from position `from` on, which move to the
+// front of the line (those before it are printed).
+void move_origins_to_front(output_map& map, int from) {
+  for (int i = 0; i < map.count; ++i) map.origins[i].position -= from;
+}
+
 // Moves the `rest` bytes from `from` on to the start of the line. The rest
 // is nearly always one token, moved in a fixed number of bytes that a
 // plain token never passes: the line has room for that many behind its
@@ -306,6 +362,7 @@ void break_once(layout& lay) {
     lay.streamed = false;
   }
   int rest = lay.line_len - rest_start;
+  if (__builtin_expect(lay.map != nullptr, 0)) move_origins_to_front(*lay.map, rest_start);
   move_rest_to_front(lay, rest_start, rest);
   lay.line_len = rest;
   lay.separator_count = 0;
@@ -335,6 +392,8 @@ __attribute__((noinline)) void break_line(layout& lay) {
 // open and as wide as it was, its width saturated: this is where a line of
 // glued tokens can grow without bound.
 void write_out_open_text(layout& lay) {
+  if (__builtin_expect(lay.map != nullptr, 0))
+    map_line(lay, lay.line_len, 0, as_held{lay.separator_codes}, false);
   write_output(lay.out, lay.line_buf, static_cast<std::size_t>(lay.line_len));
   lay.line_len = 0;
   lay.line_col = std::min(lay.line_col, WIDE_LINE);
@@ -471,8 +530,25 @@ void emit_plain_text(layout& lay, const char* text, int len) {
 }
 
 void abandon_line(layout& lay) {
+  if (lay.map != nullptr) {
+    lay.map->count = 0;
+    if (lay.streamed) map_line(lay, 0, 0, as_held{lay.separator_codes}, true);
+  }
   if (lay.streamed) write_newline(lay.out);
   reset_line(lay);
+}
+
+void note_origin(layout& lay, int len, uint32_t line, uint32_t column) {
+  // Room first, so that the text lands where the note says.
+  make_room(lay, len);
+  output_map& map = *lay.map;
+  map.token_start = lay.line_len;
+  map.origins[map.count++] = {lay.line_len, line, column};
+}
+
+void note_origin_within(layout& lay, int offset, uint32_t line, uint32_t column) {
+  output_map& map = *lay.map;
+  if (map.count < ORIGIN_CAPACITY) map.origins[map.count++] = {map.token_start + offset, line, column};
 }
 
 void restart_layout(layout& lay, int fd) {

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "layout/output.h"
+#include "layout/source_map.h"
 
 namespace pakto {
 
@@ -120,6 +121,10 @@ struct layout {
 
   tab_map tabs;  // working space of the justification of lines with tabs
   code_map codes_by_value;  // and of lines without
+
+  // The source map of the output, when one is asked for: the origins of
+  // the open line's tokens, turned into segments as each line is printed.
+  output_map* map = nullptr;
 };
 
 // What the formatting pass hands over: one separator, a code from 0 to
@@ -184,6 +189,13 @@ __attribute__((always_inline)) inline void put_plainly(layout& lay, line_counts&
   std::memcpy(lay.line_buf + line.len, text, TOKEN_COPY);
   line.len += n;
 }
+
+// With a map: the next token, of len bytes, began at this input line and
+// column. Called right before the token's text is handed over.
+void note_origin(layout& lay, int len, uint32_t line, uint32_t column);
+// And a byte inside it, `offset` bytes from its start, began a piece of it
+// that came from there (line 0: from nowhere). Offsets ascend.
+void note_origin_within(layout& lay, int offset, uint32_t line, uint32_t column);
 
 // Finishes the open line: breaks it if it is too wide, then prints what is
 // left unjustified. An empty line prints nothing.

@@ -7,6 +7,8 @@
 // out as they were written.
 #include "scanner/scan.h"
 
+#include <cstring>
+
 namespace pakto {
 
 namespace {
@@ -194,6 +196,17 @@ token_kind finish_piece(asm_line& line, piece_end how) {
   return TOK_ERROR;
 }
 
+// Copies the line from `start` on as it stands, before it is squeezed.
+void keep_asm_source(scanner& s, byte_ptr start) {
+  std::size_t room = static_cast<std::size_t>(s.input.end - start);
+  if (room > static_cast<std::size_t>(ASM_SOURCE_COPY)) room = ASM_SOURCE_COPY;
+  const void* newline = std::memchr(start, '\n', room);
+  const std::size_t n =
+      newline != nullptr ? static_cast<std::size_t>(static_cast<byte_ptr>(newline) - start) : room;
+  std::memcpy(s.asm_source, start, n);
+  s.asm_source_len = static_cast<int>(n);
+}
+
 }  // namespace
 
 token_kind scan_in_asm_block(scanner& s) {
@@ -210,6 +223,7 @@ token_kind scan_in_asm_block(scanner& s) {
     set_token(s, start, start + 3);
     return TOK_WORD;
   }
+  if (s.asm_source != nullptr) keep_asm_source(s, start);
   asm_line line{s, start, start, writable(s.input, start)};
   return finish_piece(line, squeeze_line(line));
 }

@@ -81,10 +81,21 @@ void open_input(input_window& in, int fd, uint64_t size) {
   in.read_error = 0;
   in.after_carriage_return = false;
   in.pos = in.end = in.block;
+  in.block_offset = 0;
+  in.line_start_before_block = 0;
   fill_window(in);
 }
 
+uint64_t line_start_of(const input_window& in, byte_ptr p) {
+  const void* newline = memrchr(in.block, '\n', static_cast<std::size_t>(p - in.block));
+  if (newline == nullptr) return in.line_start_before_block;
+  return in.block_offset +
+         static_cast<uint64_t>(static_cast<byte_ptr>(newline) + 1 - in.block);
+}
+
 void fill_window(input_window& in) {
+  in.line_start_before_block = line_start_of(in, in.pos);
+  in.block_offset += static_cast<uint64_t>(in.pos - in.block);
   std::size_t kept = static_cast<std::size_t>(in.end - in.pos);
   std::memmove(in.block, in.pos, kept);
   unsigned char* end = in.block + kept;

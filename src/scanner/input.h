@@ -54,6 +54,11 @@ struct input_window {
   uint32_t fills = 0;        // counts the fills: what was worked out of the window before is stale
   bool read_failed = false;
   int read_error = 0;        // the errno of the failed read
+  // Where the block stands in the stream (after cleaning): the bytes of
+  // it before block[0], and where the last line that began before block[0]
+  // began. Kept once a fill, for a source map's columns.
+  uint64_t block_offset = 0;
+  uint64_t line_start_before_block = 0;
   // The last read ended with a carriage return, already a newline: a
   // newline at the start of the next read belongs to it.
   bool after_carriage_return = false;
@@ -66,6 +71,10 @@ struct input_window {
   input_window(const input_window&) = delete;
   input_window& operator=(const input_window&) = delete;
 };
+
+// Where the line that holds the byte at p began, as an offset in the
+// stream: behind the last newline before p.
+uint64_t line_start_of(const input_window& in, byte_ptr p);
 
 // Starts reading an open file descriptor from its current position; `size`
 // is how many bytes it holds from there, when that is known.

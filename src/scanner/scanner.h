@@ -12,6 +12,7 @@
 namespace pakto {
 
 constexpr int MAX_TOKEN_LEN = 1023;  // longest token text
+constexpr int ASM_SOURCE_COPY = 2 * (MAX_TOKEN_LEN + 1);
 
 // What the scanner needs of the settings.
 struct scanner_options {
@@ -116,6 +117,11 @@ struct scanner {
   bool newline_seen = true;  // a newline was read since the last token
   uint32_t line_no = 1;      // input line being read, from 1
   scan_error error;          // set when next_token returns TOK_ERROR
+  // When set (for a source map), a line of an assembler block is copied
+  // here as it stood before it was squeezed, up to its newline or the end
+  // of the window, at most ASM_SOURCE_COPY bytes.
+  char* asm_source = nullptr;
+  int asm_source_len = 0;
   // The stream began with the UTF-8 byte order mark, which begin_stream
   // has taken off: the formatting pass puts it back in front.
   bool byte_order_mark = false;

@@ -29,7 +29,12 @@ const std::string USAGE =
     "       -j#     Compact # files at once (with -o).\n"
     "with -o: --all copy every other file too, --delete remove outputs\n"
     "       whose input is gone, --exclude=GLOB leave names out,\n"
-    "       --ext=LIST compact these suffixes (as pas,pp).\n";
+    "       --ext=LIST compact these suffixes (as pas,pp).\n"
+    "       --map=FILE        Write a source map of the output to FILE\n"
+    "                         (with -o: --map, NAME.map beside each output).\n"
+    "       --translate=MAP[,MAP...]\n"
+    "                         Rewrite compiler messages on standard input from\n"
+    "                         the compacted text back to the source.\n";
 
 const std::string EXAMPLE =
     "program p; var i: integer; begin for i := 1 to 10 do writeln(i, ' ', i * i) end.\n";

@@ -168,6 +168,9 @@ mkdir -p elsewhere/tree elsewhere/down
 cp eof_string.pas elsewhere/tree/ok.pas
 ln -s elsewhere/down up
 
+# Maps: one that is no map.
+printf 'not a map' > bad.map
+
 # Each case: a name and the arguments; standard input is empty.
 cases=(
   "help|-h"
@@ -213,6 +216,13 @@ cases=(
   "tree_stale|-o stale_out tree/ok.pas tree"
   "tree_stale_deleted|--delete -o stale_out tree"
   "tree_stale_undeletable|--delete -o stale_out tree"
+  "map_no_name|--map ok.pas"
+  "map_name_under_o|-o tree_out --map=x.map ok.pas"
+  "map_unwritable|--map=ok.pas/x.map ok.pas"
+  "translate_no_map|--translate="
+  "translate_operand|--translate=bad.map ok.pas"
+  "translate_bad_map|--translate=bad.map"
+  "translate_missing_map|--translate=no_such.map"
 )
 
 # ------------------------------------------------------------------- checks
