@@ -113,7 +113,13 @@ void tree_walk::tidy_outputs(const folder_frame& frame) {
   std::vector<std::pair<std::string, unsigned char>> names;
   list_outputs(out.folder->fd, names);
   for (const auto& entry : names) {
-    if (lists_name(frame.names, entry.first)) continue;
+    // An output's map stands for its output: it has an input while that
+    // has.
+    const std::string& name = entry.first;
+    const bool is_map = name.size() > 4 && name.compare(name.size() - 4, 4, ".map") == 0;
+    if (lists_name(frame.names, name) ||
+        (is_map && lists_name(frame.names, name.substr(0, name.size() - 4))))
+      continue;
     stale_entry(out.folder->fd, entry.first,
                 join_path(output_dir_, join_path(frame.relative, entry.first)),
                 join_path(frame.below, entry.first));
@@ -142,7 +148,10 @@ void tree_walk::stale_entry(int folder, const std::string& name, const std::stri
       stale_entry(fd, entry.first, join_path(output, entry.first), join_path(below, entry.first));
     return;
   }
-  if (!choices_.copy_others && !choices_.selection.is_source(name)) return;
+  const bool is_map = name.size() > 4 && name.compare(name.size() - 4, 4, ".map") == 0;
+  if (!choices_.copy_others && !choices_.selection.is_source(name) &&
+      !(is_map && choices_.selection.is_source(name.substr(0, name.size() - 4))))
+    return;
   if (!choices_.delete_stale) {
     stale_report_ += line("warning: " + quoted_name(output) + " has no input any more");
   } else if (::unlinkat(folder, name.c_str(), 0) == 0) {
