@@ -27,9 +27,11 @@ token_kind plain_kind(unsigned char first, bool alone) {
 
 plain_class_table::plain_class_table(bool modula) : table{}, columns{} {
   for (int c = 0; c < 256; ++c) {
-    const char text[2] = {static_cast<char>(c), static_cast<char>(c)};
     for (int alone = 0; alone < 2; ++alone) {
       const token_kind kind = plain_kind(static_cast<unsigned char>(c), alone != 0);
+      // A symbol of two bytes stands for every pair it begins but "..",
+      // which of() tells by its key, as it tells "of".
+      const char text[2] = {static_cast<char>(c), kind == TOK_SYMBOL ? '\0' : static_cast<char>(c)};
       table[alone][c] = token_class_of(modula, kind, text, alone ? 1 : 2);
       columns[alone][c] = static_cast<uint8_t>(column(table[alone][c], alone != 0));
     }

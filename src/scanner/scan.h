@@ -105,7 +105,7 @@ byte_ptr scan_line_comment(scanner& s, byte_ptr start, token_kind& kind);
 // which it was).
 byte_ptr scan_string(scanner& s, byte_ptr start, token_kind& kind);
 byte_ptr scan_number(scanner& s, byte_ptr start);
-// A character code behind "#" (Pascal mode): "#13", "#$1B".
+// A character code behind "#" (Pascal mode): "#13", "#$1B", "#&33", "#%11011".
 byte_ptr scan_char_code(scanner& s, byte_ptr start);
 byte_ptr scan_dollar_hex(scanner& s, byte_ptr start);
 

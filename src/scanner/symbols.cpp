@@ -9,15 +9,22 @@ namespace pakto {
 namespace {
 
 // A symbol of one character, or of two when the table of two-character
-// symbols pairs it with the byte behind it in this mode.
+// symbols pairs it with the byte behind it in this mode, or of three when
+// the table of three-character symbols lengthens that pair.
 template <char first>
 byte_ptr scan_symbol(const scanner& s, byte_ptr start) {
+  const bool modula = s.options.modula_mode;
   const unsigned char second = start[1];
-  return start + 1 + (s.options.modula_mode ? pairs_with<first, true>(second)
-                                            : pairs_with<first, false>(second));
+  const bool pair = modula ? pairs_with<first, true>(second) : pairs_with<first, false>(second);
+  if constexpr (may_lengthen(first)) {
+    if (pair && forms_symbol_triple(modula, first, static_cast<char>(second), start[2]))
+      return start + 3;
+  }
+  return start + 1 + pair;
 }
 
-// "#" in Pascal mode begins a character code when a digit or "$" follows.
+// "#" in Pascal mode begins a character code when a digit or the byte of a
+// base follows.
 byte_ptr scan_hash(scanner& s, byte_ptr start, token_kind& kind) {
   if (!begins_literal(s.options.modula_mode, '#', start[1])) return start + 1;
   kind = TOK_NUMBER;
@@ -158,6 +165,8 @@ byte_ptr dispatch(scanner& s, byte_ptr start, token_kind& kind) {
       return scan_slash(s, start, kind);
     case '&':
       return scan_ampersand(s, start, kind);
+    case '@':
+      return scan_symbol<'@'>(s, start);
     case '%':
       return scan_percent(s, start, kind);
     case ';':

@@ -28,7 +28,7 @@ std::vector<std::string> tokens_of_mode(bool modula) {
   for (const pakto::symbol_pair& pair : pakto::TWO_CHARACTER_SYMBOLS)
     candidates.push_back(std::string{pair.first, pair.second});
   for (const char* other : {"a", "e", "_x", "&a", "1", "1e", "1E", "1.5", "1e5", "$1E", "#13",
-                            "#$1B", "%1", "1.", "0FFH", "17B", "'a'", "\"a\"", "{c}", "(*c*)",
+                            "#$1B", "#&17", "#%1", "#&", "...", "%1", "1.", "0FFH", "17B", "'a'", "\"a\"", "{c}", "(*c*)",
                             "<*", "*>", "\xEF", "\xBB\xBF"})
     candidates.push_back(other);
   std::vector<std::string> tokens;
@@ -123,7 +123,8 @@ TEST(Symbols, SplitsOperatorsAndPunctuation) {
   check_scans({
       {"x:=y", {"WORD x", "SYMBOL :=", "WORD y"}},
       {": =", {"SYMBOL :", "SYMBOL ="}},
-      {"...", {"SYMBOL ..", "SYMBOL ."}},
+      {"...", {"SYMBOL ..."}},
+      {"...", {"SYMBOL ..", "SYMBOL ."}, MODULA},
       {"=<", {"SYMBOL =", "SYMBOL <"}},
       {"<> <= >= < >", {"SYMBOL <>", "SYMBOL <=", "SYMBOL >=", "SYMBOL <",
                         "SYMBOL >"}},
@@ -158,6 +159,26 @@ TEST(Symbols, SymbolsOfTwoCharactersStayWhole) {
                              "RPAREN )", "SYMBOL *", "SYMBOL ="}, MODULA},
       {"<* *>", {"SYMBOL <", "SYMBOL *", "SYMBOL *", "SYMBOL >"}},
   });
+}
+
+// What Free Pascal, Delphi and Mac Pascal read as one token: "@@" (the
+// address of a procedure variable itself), "..." (the variadic marker) and
+// the octal and binary character codes; Modula-2 reads none of them.
+TEST(Symbols, DialectTokensStayWhole) {
+  check_scans({
+      {"x:=@@f;", {"WORD x", "SYMBOL :=", "SYMBOL @@", "WORD f", "DELIMITER ;"}},
+      {"@@@ @ @", {"SYMBOL @@", "SYMBOL @", "SYMBOL @", "SYMBOL @"}},
+      {"(fmt; ...)", {"LPAREN (", "WORD fmt", "DELIMITER ;", "SYMBOL ...", "RPAREN )"}},
+      {".... ..", {"SYMBOL ...", "SYMBOL .", "SYMBOL .."}},
+      {"1...5", {"NUMBER 1", "SYMBOL ...", "NUMBER 5"}},
+      {"#&101#%1000001'a'#$41", {"NUMBER #&101", "NUMBER #%1000001", "STRING 'a'",
+                                 "NUMBER #$41"}},
+      {"#& #%x #&19", {"NUMBER #&", "NUMBER #%", "WORD x", "NUMBER #&19"}},
+      {"@@f ... #&1", {"SYMBOL @", "SYMBOL @", "WORD f", "SYMBOL ..", "SYMBOL .",
+                       "SYMBOL #", "SYMBOL &", "NUMBER 1"}, MODULA},
+  });
+  EXPECT_EQ(scan_all("#&" + std::string(1021, '1')).size(), 1u);
+  EXPECT_EQ(diagnostic_of("#%" + std::string(1022, '1')), "pakto: number too long at #1\n");
 }
 
 // "&" before an identifier byte begins a word ("&begin", the octal "&17"),
