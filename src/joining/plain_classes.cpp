@@ -6,9 +6,9 @@ namespace pakto {
 namespace {
 
 // The kind the scanner gives a plain token that begins with `first`.
-token_kind plain_kind(unsigned char first, bool alone) {
+token_kind plain_kind(bool modula, unsigned char first, bool alone) {
   if (is_ascii_digit(first)) return TOK_NUMBER;
-  if (is_word_byte(first)) return TOK_WORD;
+  if (is_word_byte(modula, first)) return TOK_WORD;
   if (!alone) return TOK_SYMBOL;  // a symbol of two characters
   switch (first) {
     case ';':
@@ -28,7 +28,7 @@ token_kind plain_kind(unsigned char first, bool alone) {
 plain_class_table::plain_class_table(bool modula) : table{}, columns{} {
   for (int c = 0; c < 256; ++c) {
     for (int alone = 0; alone < 2; ++alone) {
-      const token_kind kind = plain_kind(static_cast<unsigned char>(c), alone != 0);
+      const token_kind kind = plain_kind(modula, static_cast<unsigned char>(c), alone != 0);
       // A symbol of two bytes stands for every pair it begins but "..",
       // which of() tells by its key, as it tells "of".
       const char text[2] = {static_cast<char>(c), kind == TOK_SYMBOL ? '\0' : static_cast<char>(c)};

@@ -145,7 +145,8 @@ byte_set first_bytes_of(token_class cls) {
     case CLASS_DOUBLE_DOT: set.add('.'); return set;
     case TOK_WORD:
       for (int c = 0; c < 256; ++c)
-        if (is_word_byte(static_cast<unsigned char>(c)) || c == '&') set.add(static_cast<unsigned char>(c));
+        if (is_word_byte(false, static_cast<unsigned char>(c)) || c == '&')
+          set.add(static_cast<unsigned char>(c));  // Pascal's word bytes hold Modula-2's
       return set;
     case TOK_NUMBER:
     case CLASS_DECIMAL:

@@ -63,8 +63,10 @@ inline void sort_block(const unsigned char* p, uint64_t* sets) {
         wide_pairs = V::either_of(wide_pairs, found);
     }
 
-    word |= nonzero_mask<V>(V::both(classes, V::splat(CLASS_LETTER_A_O | CLASS_LETTER_P_Z |
-                                                       CLASS_UNDERSCORE | CLASS_DIGIT))) << at;
+    // In Pascal a byte from 0x80 up is a word byte too (and slow above).
+    word |= (nonzero_mask<V>(V::both(classes, V::splat(CLASS_LETTER_A_O | CLASS_LETTER_P_Z |
+                                                        CLASS_UNDERSCORE | CLASS_DIGIT))) |
+             (modula ? 0 : V::mask(v))) << at;
     digit |= V::mask(classes) << at;  // CLASS_DIGIT is the top bit
     white |= nonzero_mask<V>(V::both(classes, V::splat(CLASS_CONTROL_WHITE | CLASS_SPACE))) << at;
     newline |= nonzero_mask<V>(V::both(classes, V::splat(CLASS_NEWLINE))) << at;

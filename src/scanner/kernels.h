@@ -17,7 +17,7 @@ namespace pakto {
 // kernel: what a byte is, and for the symbol characters what the byte
 // behind it makes of them.
 enum byte_set : int {
-  SET_WORD,        // a letter, a digit or "_"
+  SET_WORD,        // a letter, a digit or "_"; in Pascal a byte from 0x80 up
   SET_DIGIT,       // 0-9
   SET_BLANK,       // white space but the newline: blank, tab, VT, FF, CR
   SET_NEWLINE,

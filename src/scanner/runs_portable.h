@@ -5,9 +5,11 @@
 
 namespace pakto {
 
-// The first byte from p that does not continue an identifier.
+// The first byte from p that does not continue an identifier; `high`: the
+// bytes from 0x80 up continue one (Pascal).
+template <bool high>
 inline byte_ptr skip_word_bytes(byte_ptr p) {
-  while (has_class(*p, CC_WORD)) ++p;
+  while (has_class(*p, high ? CC_WORD | CC_HIGH : CC_WORD)) ++p;
   return p;
 }
 

@@ -84,7 +84,7 @@ byte_ptr scan_dot_after_end(scanner& s, byte_ptr start, token_kind& kind) {
 byte_ptr scan_ampersand(scanner& s, byte_ptr start, token_kind& kind) {
   if (!begins_literal(s.options.modula_mode, '&', start[1])) return start + 1;
   kind = TOK_WORD;
-  byte_ptr end = skip_word_bytes(start + 1);
+  byte_ptr end = skip_word_bytes<true>(start + 1);  // Pascal
   return end - start > MAX_TOKEN_LEN ? fail(s, diagnostic::string_too_long) : end;
 }
 
@@ -119,7 +119,7 @@ byte_ptr scan_slash(scanner& s, byte_ptr start, token_kind& kind) {
 byte_ptr dispatch(scanner& s, byte_ptr start, token_kind& kind) {
   const bool modula = s.options.modula_mode;
   unsigned char c = *start;
-  if (has_class(c, CC_WORD_START)) {
+  if (has_class(c, word_start_classes(modula))) {
     kind = TOK_WORD;
     return scan_word(s, start);
   }
@@ -181,7 +181,8 @@ byte_ptr dispatch(scanner& s, byte_ptr start, token_kind& kind) {
 }
 
 byte_ptr scan_word(scanner& s, byte_ptr start) {
-  byte_ptr end = skip_word_bytes(start + 1);
+  byte_ptr end = s.options.modula_mode ? skip_word_bytes<false>(start + 1)
+                                       : skip_word_bytes<true>(start + 1);
   const auto len = end - start;
   // Word lengths follow no pattern a processor could predict: the test for
   // the two words is made without a branch, and only they take one.

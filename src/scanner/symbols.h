@@ -121,8 +121,11 @@ constexpr bool pairs_with(unsigned char c) {
 }
 
 constexpr bool is_ascii_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-constexpr bool is_word_byte(unsigned char c) {
-  return is_ascii_digit(c) || c == '_' || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+// A byte that continues an identifier: a letter, a digit or "_", and in
+// Pascal every byte from 0x80 up.
+constexpr bool is_word_byte(bool modula, unsigned char c) {
+  return is_ascii_digit(c) || c == '_' || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') ||
+         (!modula && c >= 0x80);
 }
 
 // The bytes that, right behind a "#", say the base of a character code's
@@ -136,7 +139,7 @@ constexpr bool is_code_base(unsigned char c) { return c == '$' || c == '&' || c 
 constexpr bool begins_literal(bool modula, char first, unsigned char second) {
   if (modula) return false;
   switch (first) {
-    case '&': return is_word_byte(second);
+    case '&': return is_word_byte(modula, second);
     case '%': return is_ascii_digit(second);
     case '#': return is_ascii_digit(second) || is_code_base(second);
   }

@@ -353,9 +353,11 @@ std::vector<e2e_case> cases() {
       {"ByteOrderMarkAtRightLimit1", {{"-r1", "-b", "-c"}, "\xEF\xBB\xBF{ c }\nbegin end."},
        "\xEF\xBB\xBF{ c }\nbegin\nend\n.\n", "", 0},
       {"ByteOrderMarkAloneIsKept", {{}, "\xEF\xBB\xBF"}, "\xEF\xBB\xBF\n", "", 0},
-      // Its three bytes apart are three symbols, and must not be joined
-      // into the mark at the start of the output.
-      {"ByteOrderMarkBytesApartStayApart", {{}, "\xEF \xBB\xBF x"}, "\xEF \xBB\xBFx\n", "", 0},
+      // Its three bytes apart are three symbols in Modula-2, and must not
+      // be joined into the mark at the start of the output; in Pascal they
+      // are words, two here, which keep their blank.
+      {"ByteOrderMarkBytesApartStayApart", {{"-m"}, "\xEF \xBB\xBF x"}, "\xEF \xBB\xBFx\n", "", 0},
+      {"ByteOrderMarkBytesApartAreWordsInPascal", {{}, "\xEF \xBB\xBF x"}, "\xEF \xBB\xBF x\n", "", 0},
 
       // Numbers.
       {"NumbersInContextAtRightLimit20",

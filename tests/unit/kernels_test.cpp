@@ -34,7 +34,7 @@ std::vector<named_kernel> kernels() {
 bool in_set(int set, unsigned char c, unsigned char next, bool modula) {
   switch (set) {
     case pakto::SET_WORD:
-      return pakto::is_word_byte(c);
+      return pakto::is_word_byte(modula, c);
     case pakto::SET_DIGIT:
       return pakto::is_ascii_digit(c);
     case pakto::SET_BLANK:

@@ -29,7 +29,7 @@ std::vector<std::string> tokens_of_mode(bool modula) {
     candidates.push_back(std::string{pair.first, pair.second});
   for (const char* other : {"a", "e", "_x", "&a", "1", "1e", "1E", "1.5", "1e5", "$1E", "#13",
                             "#$1B", "#&17", "#%1", "#&", "...", "%1", "1.", "0FFH", "17B", "'a'", "\"a\"", "{c}", "(*c*)",
-                            "<*", "*>", "\xEF", "\xBB\xBF"})
+                            "<*", "*>", "\xEF", "\xBB\xBF", "\xC3\xA9", "x\xE9"})
     candidates.push_back(other);
   std::vector<std::string> tokens;
   for (const std::string& candidate : candidates) {
@@ -277,8 +277,23 @@ TEST(Symbols, HashIsACharacterCodeOnlyInPascalMode) {
 TEST(Symbols, BytesOutsideTheClassesAreOneCharacterSymbols) {
   EXPECT_EQ(scan_all(std::string("a\0b", 3)),
             (tokens{"WORD a", std::string("SYMBOL \0", 8), "WORD b"}));
-  EXPECT_EQ(scan_all("\x83\xC0"), (tokens{"SYMBOL \x83", "SYMBOL \xC0"}));
+  EXPECT_EQ(scan_all("\x83\xC0", MODULA), (tokens{"SYMBOL \x83", "SYMBOL \xC0"}));
   EXPECT_EQ(scan_all("\x01"), (tokens{"SYMBOL \x01"}));
+}
+
+// In Pascal a byte from 0x80 up is a word byte, wherever it stands in the
+// word: UTF-8 identifiers and those of a code page are words.
+TEST(Symbols, BytesFromHexEightyUpAreWordBytesInPascal) {
+  check_scans({
+      {"var \xC3\x84rger:x\xC3\xA9;", {"WORD var", "WORD \xC3\x84rger", "SYMBOL :",
+                                       "WORD x\xC3\xA9", "DELIMITER ;"}},
+      {"\x83\xC0 Gr\xF6\xDF" "e", {"WORD \x83\xC0", "WORD Gr\xF6\xDF" "e"}},
+      {"12\xC3\xA9 &\xC3\xA9 end\xC3\xA9.", {"NUMBER 12", "WORD \xC3\xA9", "WORD &\xC3\xA9",
+                                             "WORD end\xC3\xA9", "SYMBOL ."}},
+      {"var \xC3\x84", {"WORD var", "SYMBOL \xC3", "SYMBOL \x84"}, MODULA},
+  });
+  EXPECT_EQ(scan_all("\xC3" + std::string(1022, '\xA9')).size(), 1u);
+  EXPECT_EQ(diagnostic_of("\xC3" + std::string(1023, '\xA9')), "pakto: string too long at #1\n");
 }
 
 }  // namespace
