@@ -128,16 +128,89 @@ byte_ptr scan_line_comment(scanner& s, byte_ptr start, token_kind& kind) {
 // After the program's final "end.", a quote whose literal would run across
 // its line end or to the end of the input is a symbol of its own, and the
 // scan goes on right behind it.
-byte_ptr quote_alone(byte_ptr quote, token_kind& kind) {
+static byte_ptr quote_alone(byte_ptr quote, token_kind& kind) {
   kind = TOK_SYMBOL;
   return quote + 1;
 }
 
+namespace {
+
+// A string literal that may span lines ends at `end`: the lines it passed
+// are counted now, so that a fault inside it names the line it opened on.
+byte_ptr end_of_lines_literal(scanner& s, byte_ptr start, byte_ptr end) {
+  for (byte_ptr p = start; p < end; ++p) s.line_no += *p == '\n';
+  return end;
+}
+
+// A literal of many lines that found no closer: after the program's final
+// "end." its opener is a symbol of its own; elsewhere the input is
+// malformed, at the line where the literal opened.
+byte_ptr unclosed_lines_literal(scanner& s, byte_ptr start, byte_ptr p, byte_ptr limit,
+                                token_kind& kind) {
+  if (p >= limit) return fail(s, diagnostic::string_too_long);
+  if (s.input.read_failed) return nullptr;  // the stream ends at the read
+  return s.mode.has(scan_mode::NOTES) ? quote_alone(start, kind)
+                                      : fail(s, diagnostic::eof_in_string);
+}
+
+// Whether the apostrophe at `start` opens a literal of many lines: "'''"
+// and nothing but blanks and tabs behind it on its line (Delphi).
+bool opens_triple_quoted(byte_ptr start) {
+  if (start[1] != '\'' || start[2] != '\'') return false;
+  return *skip_blanks_and_tabs(start + 3) == '\n';
+}
+
+// Delphi's literal of many lines: from "'''" at the end of a line to the
+// "'''" that begins a later line (blanks and tabs before it), whose
+// indentation the compiler takes off every line. Its bytes between stay
+// as they are, quotes and all.
+byte_ptr scan_triple_quoted(scanner& s, byte_ptr start, token_kind& kind) {
+  const byte_ptr limit = start + MAX_TOKEN_LEN - 2;  // room for a closer
+  byte_ptr p = start + 3;
+  for (;;) {
+    p = find_stop<false>(p, limit, '\n');
+    if (p >= limit || *p != '\n') {
+      if (p < limit && p != s.input.end) {
+        ++p;  // a NUL byte of its own
+        continue;
+      }
+      return unclosed_lines_literal(s, start, p, limit, kind);
+    }
+    p = skip_blanks_and_tabs(p + 1);
+    if (p >= limit || p == s.input.end) return unclosed_lines_literal(s, start, p, limit, kind);
+    if (p[0] == '\'' && p[1] == '\'' && p[2] == '\'') return end_of_lines_literal(s, start, p + 3);
+  }
+}
+
+}  // namespace
+
+// The literal of many lines of Free Pascal's multilinestrings, from a
+// backtick to the next: every byte between stays, newlines included.
+// A backtick right after a Shift-JIS lead byte may be its trail byte,
+// which closes nothing, unless the text before it is well-formed UTF-8:
+// the rule of the brace comments, whose closer is in the trail range too.
+byte_ptr scan_backtick_string(scanner& s, byte_ptr start, token_kind& kind) {
+  kind = TOK_STRING;
+  const byte_ptr limit = start + MAX_TOKEN_LEN;
+  trail_flag trail;
+  byte_ptr p = start + 1;
+  for (;;) {
+    if (p >= limit || p == s.input.end) return unclosed_lines_literal(s, start, p, limit, kind);
+    unsigned char c = *p++;
+    if (c == '`' && (!trail.on || is_well_formed_utf8(start + 1, p - 1)))
+      return end_of_lines_literal(s, start, p);
+    trail.step(c);
+    if (!trail.on) p = find_stop<true>(p, limit, '`');
+  }
+}
+
 // A string literal on one line. In Pascal mode a doubled quote stands for
 // one quote and both bytes stay in the text; Modula-2 has no doubling.
+// Pascal's "'''" at the end of a line opens a literal of many lines.
 byte_ptr scan_string(scanner& s, byte_ptr start, token_kind& kind) {
   kind = TOK_STRING;
   const unsigned char quote = *start;
+  if (!s.options.modula_mode && opens_triple_quoted(start)) return scan_triple_quoted(s, start, kind);
   const byte_ptr limit = start + MAX_TOKEN_LEN - 1;  // room for the closer
   const bool doubling = !s.options.modula_mode;
   byte_ptr p = start + 1;

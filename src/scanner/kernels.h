@@ -37,7 +37,7 @@ struct byte_sets {
 
 // The bytes that begin a literal or a comment by themselves, as the
 // scanner's dispatch reads them.
-inline constexpr char PASCAL_SLOW_BYTES[] = "#$%&'{";
+inline constexpr char PASCAL_SLOW_BYTES[] = "#$%&'{`";
 inline constexpr char MODULA_SLOW_BYTES[] = "\"'";
 
 // The classes of a byte that a kernel reads from two tables of sixteen

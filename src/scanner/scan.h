@@ -112,6 +112,8 @@ byte_ptr scan_line_comment(scanner& s, byte_ptr start, token_kind& kind);
 // literal would not close on its line is a symbol of its own (`kind` says
 // which it was).
 byte_ptr scan_string(scanner& s, byte_ptr start, token_kind& kind);
+// Pascal: a literal of many lines between backticks.
+byte_ptr scan_backtick_string(scanner& s, byte_ptr start, token_kind& kind);
 byte_ptr scan_number(scanner& s, byte_ptr start);
 // A character code behind "#" (Pascal mode): "#13", "#$1B", "#&33", "#%11011".
 byte_ptr scan_char_code(scanner& s, byte_ptr start);

@@ -138,6 +138,9 @@ byte_ptr dispatch(scanner& s, byte_ptr start, token_kind& kind) {
       [[fallthrough]];
     case '\'':
       return scan_string(s, start, kind);
+    case '`':
+      if (modula) break;
+      return scan_backtick_string(s, start, kind);
     case '{':
       if (modula) break;
       s.mode.open_comment(BRACE_COMMENT);

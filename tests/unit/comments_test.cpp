@@ -205,3 +205,37 @@ TEST(Strings, DiagnosticsInTheirOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Literals of many lines: Free Pascal's backtick strings and Delphi's
+// triple-quoted ones, each one token of its bytes, newlines included; a
+// fault in one names the line it opened on, and the lines it spans count.
+TEST(Strings, LiteralsOfManyLines) {
+  check_scans({
+      {"s=`a\n b`;", {"WORD s", "SYMBOL =", "STRING `a\n b`", "DELIMITER ;"}},
+      {"`it's` `{c}` ``", {"STRING `it's`", "STRING `{c}`", "STRING ``"}},
+      {"`a``b`", {"STRING `a`", "STRING `b`"}},
+      {"s:='''\n  it's\n\t ''';", {"WORD s", "SYMBOL :=", "STRING '''\n  it's\n\t '''",
+                                  "DELIMITER ;"}},
+      {"'''  \t\nx ''' y\n  ''''x'", {"STRING '''  \t\nx ''' y\n  '''", "STRING 'x'"}},
+      {"'''' '''x'", {"STRING ''''", "STRING '''x'"}},
+      {"`\x83`` x", {"STRING `\x83``", "WORD x"}},        // a Shift-JIS trail byte
+      {"`\xC3\x83` x", {"STRING `\xC3\x83`", "WORD x"}},  // UTF-8 before the backtick
+      {"`a\nb` x", {"SYMBOL `", "WORD a", "WORD b", "SYMBOL `", "WORD x"}, MODULA},
+      {"end. `a\nb", {"WORD end", "FINAL_DOT .", "SYMBOL `", "WORD a", "WORD b"}},
+      {"end. '''\nb", {"WORD end", "FINAL_DOT .", "SYMBOL '", "STRING ''", "WORD b"}},
+  });
+  EXPECT_EQ(diagnostic_of("x\n`a\n\nb"), "pakto: EOF in string at #2\n");
+  EXPECT_EQ(diagnostic_of("x\n'''\na\n''\n"), "pakto: EOF in string at #2\n");
+  EXPECT_EQ(diagnostic_of("`a\nb`\n\n'x"), "pakto: EOF in string at #4\n");
+  EXPECT_EQ(diagnostic_of("'''\na\n'''\n'x\n"), "pakto: string across lines at #4\n");
+  const std::string full = "`" + std::string(500, '\n') + std::string(521, 's');
+  EXPECT_EQ(scan_all(full + "`"), (tokens{"STRING " + full + "`"}));
+  EXPECT_EQ(diagnostic_of(full + "s`"), "pakto: string too long at #1\n");
+  const std::string triple = "'''\n" + std::string(1015, 's') + "\n";
+  EXPECT_EQ(scan_all(triple + "'''"), (tokens{"STRING " + triple + "'''"}));
+  EXPECT_EQ(diagnostic_of(triple + " '''"), "pakto: string too long at #1\n");
+}
+
+}  // namespace
