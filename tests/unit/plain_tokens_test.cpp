@@ -138,7 +138,7 @@ std::string token_soup(unsigned seed, std::size_t bytes) {
       "^M", "+", "-", "*", "/", "=", "<", ">", "<*", "*>", "#", "@", "[", "]", "0FFH", "1.E5",
       "\xC3\xA9", "\t", " ", "  ", "\n", "\n\n", "\n \n", "end.", "asm mov ax end;",
       "aVeryLongIdentifierOfMoreThanThirtyTwoLetters", "@@", "#&17", "#%10", "x\xC3\xA9",
-      "\xE9t\xE9", "\x83\\"};
+      "\xE9t\xE9", "\x83\\", "`b\nt`", "'''\n x\n  '''"};
   std::mt19937 random(seed);
   // Now and then white space longer than the walk looks ahead in one read,
   // of every length about it.

@@ -28,8 +28,10 @@ std::vector<std::string> tokens_of_mode(bool modula) {
   for (const pakto::symbol_pair& pair : pakto::TWO_CHARACTER_SYMBOLS)
     candidates.push_back(std::string{pair.first, pair.second});
   for (const char* other : {"a", "e", "_x", "&a", "1", "1e", "1E", "1.5", "1e5", "$1E", "#13",
-                            "#$1B", "#&17", "#%1", "#&", "...", "%1", "1.", "0FFH", "17B", "'a'", "\"a\"", "{c}", "(*c*)",
-                            "<*", "*>", "\xEF", "\xBB\xBF", "\xC3\xA9", "x\xE9"})
+                            "#$1B", "#&17", "#%1", "#&", "...", "%1", "1.", "0FFH", "17B", "'a'",
+                            "\"a\"", "{c}", "(*c*)",
+                            "<*", "*>", "\xEF", "\xBB\xBF", "\xC3\xA9", "x\xE9", "`a`", "`a\nb`",
+                            "'''\na\n'''"})
     candidates.push_back(other);
   std::vector<std::string> tokens;
   for (const std::string& candidate : candidates) {
