@@ -155,12 +155,18 @@ void usage(std::FILE* to) {
       "       -r#     Set right limit.\n"
       "       -t#     Specify tab stop.\n"
       "       -o DIR  Write each file compacted under DIR.\n"
-      "       -j#     Compact # files at once (with -o).\n";
+      "       -j#     Compact # files at once (with -o).\n"
+      "       --nested  Nest { } and (* *) comments from the start.\n"
+      "\n"
+      "Pascal tokens: @@  ...  #&17  #%101  `lines`  '''<newline>lines'''\n"
+      "and identifiers with bytes from 0x80 up. {$mode fpc} and {$mode objfpc}\n"
+      "make comments nest (each kind its own), another {$mode} reads them flat.\n";
   std::fwrite(text, 1, sizeof text - 1, to);
 }
 
-// The long options: --help and --version end the run with status 0; any
-// other word is a mistake, reported with the usage text.
+// The long options but --nested, which read_options takes: --help and
+// --version end the run with status 0; any other word is a mistake,
+// reported with the usage text.
 command_line answer_long_option(const char* program, const char* word) {
   if (std::strcmp(word, "--help") == 0) {
     usage(stdout);
@@ -193,6 +199,10 @@ command_line read_options(int argc, char* const argv[], settings& chosen) {
           chosen.plain_tokens = false;
         return {true, scan.next_word, 0};
       case LONG_OPTION:
+        if (std::strcmp(scan.value, "--nested") == 0) {
+          chosen.nested_comments = true;
+          break;
+        }
         return answer_long_option(argv[0], scan.value);
       case 'b':
       case 'B':

@@ -61,10 +61,10 @@ byte_ptr scan_piece(scanner& s, byte_ptr start, byte_ptr from, token_kind& kind)
   return p;
 }
 
-// A piece of a Modula-2 comment, where comments nest: "(*" opens a deeper
-// level, "*)" closes one, and the comment ends when the outermost closes.
-// The "*" of an opener never counts as the "*" of a closer: "(*)" closes
-// nothing, at any level.
+// A piece of a paren comment where comments nest (Modula-2, and Pascal in
+// Free Pascal's own modes): "(*" opens a deeper level, "*)" closes one, and
+// the comment ends when the outermost closes. The "*" of an opener never
+// counts as the "*" of a closer: "(*)" closes nothing, at any level.
 byte_ptr scan_nested_piece(scanner& s, byte_ptr start, byte_ptr from, token_kind& kind) {
   const byte_ptr limit = start + MAX_TOKEN_LEN;
   if (from != start) s.mode.comment_depth = 1;  // the first piece, behind its "(*"
@@ -88,6 +88,61 @@ byte_ptr scan_nested_piece(scanner& s, byte_ptr start, byte_ptr from, token_kind
   return p;
 }
 
+// A piece of a brace comment where comments nest: "{" opens a deeper level,
+// "}" closes one. A brace right after a Shift-JIS lead byte is its trail
+// byte, as in a comment that does not nest.
+byte_ptr scan_nested_brace_piece(scanner& s, byte_ptr start, byte_ptr from, token_kind& kind) {
+  const byte_ptr limit = start + MAX_TOKEN_LEN;
+  if (from != start) s.mode.comment_depth = 1;  // the first piece, behind its "{"
+  trail_flag trail;
+  byte_ptr p = from;
+  for (;;) {
+    if (p == s.input.end) return end_piece_at_input_end(s, p);
+    if (p >= limit) return fail(s, diagnostic::comment_too_long);
+    unsigned char c = *p++;
+    if (c == '\n') return end_piece_at_newline(s, p, kind);
+    if (c == '{' || c == '}') {
+      if (!trail.on || is_well_formed_utf8(start, p - 1)) {
+        if (c == '{') {
+          ++s.mode.comment_depth;
+        } else if (--s.mode.comment_depth == 0) {
+          break;
+        }
+        trail.on = false;
+        continue;
+      }
+      s.closer_in_doubt = true;
+    }
+    trail.step(c);
+    if (!trail.on) p = find_either_or_high(p, limit, '{', '}');
+  }
+  s.mode.close_comment();
+  return p;
+}
+
+bool equal_folded(byte_ptr p, const char* lower, int n) {
+  for (int i = 0; i < n; ++i)
+    if ((p[i] | 0x20) != lower[i]) return false;
+  return true;
+}
+
+// After a whole comment of one piece from start to end: a directive that
+// names a mode of the compiler ("{$mode objfpc}", "(*$MODE TP*)") sets how
+// the comments after it are read. Free Pascal's own modes, fpc and objfpc,
+// nest them; every other mode reads them flat.
+void note_mode_directive(scanner& s, byte_ptr start, byte_ptr end) {
+  byte_ptr p = start + (*start == '{' ? 1 : 2);
+  if (*p != '$' || end - p < 6 || !equal_folded(p + 1, "mode", 4) ||
+      !has_class(p[5], CC_BLANK | CC_SPACE_OR_NUL))
+    return;
+  p = skip_blanks_and_tabs(p + 5);
+  byte_ptr name = p;
+  while (p < end && has_class(*p, CC_WORD)) ++p;
+  const auto len = p - name;
+  s.nested_comments = (len == 3 && equal_folded(name, "fpc", 3)) ||
+                      (len == 6 && equal_folded(name, "objfpc", 6));
+}
+
 }  // namespace
 
 // One piece of a comment: up to and including its closer, or up to and
@@ -96,13 +151,17 @@ byte_ptr scan_nested_piece(scanner& s, byte_ptr start, byte_ptr from, token_kind
 byte_ptr scan_comment(scanner& s, byte_ptr start, byte_ptr from, token_kind& kind) {
   kind = s.newline_seen ? TOK_LEAD_COMMENT : TOK_COMMENT;
   if (from != start) s.closer_in_doubt = false;  // the first piece, behind its opener
+  const bool brace = s.mode.comment() == BRACE_COMMENT;
   byte_ptr end;
-  if (s.mode.comment() == BRACE_COMMENT)
-    end = scan_piece<true>(s, start, from, kind);
-  else if (s.options.modula_mode)
-    end = scan_nested_piece(s, start, from, kind);
+  if (!s.nested_comments)
+    end = brace ? scan_piece<true>(s, start, from, kind) : scan_piece<false>(s, start, from, kind);
   else
-    end = scan_piece<false>(s, start, from, kind);
+    end = brace ? scan_nested_brace_piece(s, start, from, kind)
+                : scan_nested_piece(s, start, from, kind);
+  // A directive is a comment of one piece, which begins "{$" or "(*$".
+  if (end != nullptr && from != start && !s.mode.in_comment() && !s.options.modula_mode &&
+      (brace ? start[1] : start[2]) == '$')
+    note_mode_directive(s, start, end);
   return end;
 }
 

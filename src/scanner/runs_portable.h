@@ -52,4 +52,17 @@ inline byte_ptr find_either(byte_ptr p, byte_ptr limit, char a, char b) {
   return limit;
 }
 
+// The first byte in [p, limit) that is `a`, `b`, a newline, a NUL or a byte
+// from 0x80 up, which may begin a two-byte character; limit when there is
+// none.
+inline byte_ptr find_either_or_high(byte_ptr p, byte_ptr limit, char a, char b) {
+  for (; p < limit; ++p) {
+    unsigned char c = *p;
+    if (c == static_cast<unsigned char>(a) || c == static_cast<unsigned char>(b) ||
+        c == '\n' || c == 0 || c >= 0x80)
+      return p;
+  }
+  return limit;
+}
+
 }  // namespace pakto

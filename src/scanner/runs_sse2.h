@@ -95,4 +95,18 @@ inline byte_ptr find_either(byte_ptr p, byte_ptr limit, char a, char b) {
   return limit;
 }
 
+// The first byte in [p, limit) that is `a`, `b`, a newline, a NUL or a byte
+// from 0x80 up, which may begin a two-byte character; limit when there is
+// none.
+inline byte_ptr find_either_or_high(byte_ptr p, byte_ptr limit, char a, char b) {
+  for (; p < limit; p += 16) {
+    const __m128i v = load16(p);
+    unsigned stops = mask_of(_mm_or_si128(_mm_or_si128(equal_to(v, a), equal_to(v, b)),
+                                          _mm_or_si128(equal_to(v, '\n'), equal_to(v, 0)))) |
+                     mask_of(v);
+    if (first_stop(p, stops)) return p < limit ? p : limit;
+  }
+  return limit;
+}
+
 }  // namespace pakto

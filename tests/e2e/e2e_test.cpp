@@ -26,7 +26,12 @@ const std::string USAGE =
     "       -r#     Set right limit.\n"
     "       -t#     Specify tab stop.\n"
     "       -o DIR  Write each file compacted under DIR.\n"
-    "       -j#     Compact # files at once (with -o).\n";
+    "       -j#     Compact # files at once (with -o).\n"
+    "       --nested  Nest { } and (* *) comments from the start.\n"
+    "\n"
+    "Pascal tokens: @@  ...  #&17  #%101  `lines`  '''<newline>lines'''\n"
+    "and identifiers with bytes from 0x80 up. {$mode fpc} and {$mode objfpc}\n"
+    "make comments nest (each kind its own), another {$mode} reads them flat.\n";
 
 const std::string EXAMPLE =
     "program p; var i: integer; begin for i := 1 to 10 do writeln(i, ' ', i * i) end.\n";

@@ -23,8 +23,11 @@
 // - a compiler directive: it begins with "{$" or "(*$";
 // - a legal notice: its text holds "copyright", "licence" or "license" in
 //   any letter case, or its opener is followed by "!" ("{!", "(*!", "//!");
-// - a brace comment whose end is in doubt: it holds a "{" after its opener,
-//   which opens a nested comment in Free Pascal's own modes; or it holds a "}" that did not
+// - a comment whose end is in doubt: while comments are read flat (the
+//   scanner reads them nested after "{$mode objfpc}" or "{$mode fpc}", or
+//   with --nested), a brace comment that holds a "{" after its opener, or a
+//   paren comment that holds a "(*" after its own, which opens a nested
+//   comment in Free Pascal's own modes; or a brace comment that holds a "}" that did not
 //   close it, the trail byte of a two-byte Shift-JIS character to the
 //   scanner, where a reader that knows no Shift-JIS ends the comment. Such
 //   a "}" stands before the comment's last byte, or it is the last byte of
@@ -36,7 +39,7 @@
 // Every other comment goes. Comments inside an assembler block are part
 // of its lines and always stay.
 //
-// usage: pakto_tokens [-m] [-s] FILE
+// usage: pakto_tokens [-m] [-s] [--nested] FILE
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -112,25 +115,38 @@ bool last_brace_closes(const std::string& text) {
   return !trail || is_well_formed_utf8(text, line, brace);
 }
 
-// Whether the brace comment `text` holds a "}" that did not close it;
+// The "}" that closes the brace comment `text` when braces nest, each "{"
+// opening a level: the first that brings the count to none.
+std::size_t outermost_closer(const std::string& text) {
+  int depth = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '{') ++depth;
+    if (text[i] == '}' && --depth == 0) return i;
+  }
+  return std::string::npos;
+}
+
+// Whether the comment `text` holds an opener of its own kind while comments
+// are read flat (`flat`), or, a brace comment, a "}" that did not close it;
 // `at_input_end`: the input ends right behind it.
-bool end_in_doubt(const std::string& text, bool at_input_end) {
+bool end_in_doubt(const std::string& text, bool at_input_end, bool flat) {
+  // An opener inside opens a nested comment in Free Pascal's own modes.
+  if (flat && begins_with(text, "(*") && text.find("(*", 2) != std::string::npos) return true;
   if (text[0] != '{') return false;
-  // A "{" inside opens a nested comment in Free Pascal's own modes.
-  if (text.find('{', 1) != std::string::npos) return true;
-  std::size_t brace = text.find('}');
+  if (flat && text.find('{', 1) != std::string::npos) return true;
+  std::size_t brace = flat ? text.find('}') : outermost_closer(text);
   if (brace == std::string::npos) return false;
   if (brace < text.size() - 1) return true;
   return at_input_end && !last_brace_closes(text);
 }
 
 // Whether pakto -s keeps the whole comment `text`, every piece joined.
-bool kept_when_stripping(const std::string& text, bool at_input_end) {
+bool kept_when_stripping(const std::string& text, bool at_input_end, bool flat) {
   if (begins_with(text, "{$") || begins_with(text, "(*$")) return true;
   if (begins_with(text, "{!") || begins_with(text, "(*!") || begins_with(text, "//!"))
     return true;
   if (holds_notice_word(text)) return true;
-  if (end_in_doubt(text, at_input_end)) return true;
+  if (end_in_doubt(text, at_input_end, flat)) return true;
   return text.size() > LONGEST_DROPPED_COMMENT;
 }
 
@@ -161,10 +177,11 @@ struct reader {
   bool in_notes = false;
   std::string comment;  // the pieces of the comment being read
   bool comment_closed = false;  // its last piece has come
+  bool comment_flat = true;  // it was read while comments did not nest
   std::string notes;
 
-  void whole_comment(const std::string& text, bool at_input_end) {
-    if (strip && !kept_when_stripping(text, at_input_end)) return;
+  void whole_comment(const std::string& text, bool at_input_end, bool flat) {
+    if (strip && !kept_when_stripping(text, at_input_end, flat)) return;
     if (in_notes)
       add_to_notes(text);
     else
@@ -179,15 +196,18 @@ struct reader {
       if (!std::strchr(" \t\n\v\f\r", c)) notes += c;
   }
 
-  void token(token_kind kind, std::string text) {
+  // `nested`: the scanner reads comments nested as it reads this
+  // token.
+  void token(token_kind kind, std::string text, bool nested) {
     // A comment is decided when the token after it comes, or the end of
     // the input.
     if (comment_closed) finish_comment(false);
     if (is_comment_piece(kind) && comment.empty() && begins_with(text, "//")) {
       // A line comment is whole by itself: it ends at its newline, or at
       // the end of the input, where the compacted text has a newline.
-      whole_comment(without_newline(text), false);
+      whole_comment(without_newline(text), false, true);
     } else if (is_comment_piece(kind)) {
+      if (comment.empty()) comment_flat = !nested;
       comment += text;
       comment_closed = !is_open_piece(kind);
     } else if (in_notes) {
@@ -206,7 +226,7 @@ struct reader {
   // A comment open at the end of the input (in the notes) ends there.
   void finish_comment(bool at_input_end) {
     if (comment.empty()) return;
-    whole_comment(comment, at_input_end);
+    whole_comment(comment, at_input_end, comment_flat);
     comment.clear();
     comment_closed = false;
   }
@@ -228,11 +248,13 @@ int main(int argc, char** argv) {
       options.modula_mode = true;
     else if (std::strcmp(argv[arg], "-s") == 0)
       read.strip = true;
+    else if (std::strcmp(argv[arg], "--nested") == 0)
+      options.nested_comments = true;
     else
       break;
   }
   if (arg + 1 != argc) {
-    std::fprintf(stderr, "usage: pakto_tokens [-m] [-s] FILE\n");
+    std::fprintf(stderr, "usage: pakto_tokens [-m] [-s] [--nested] FILE\n");
     return 2;
   }
   int fd = ::open(argv[arg], O_RDONLY);
@@ -245,7 +267,8 @@ int main(int argc, char** argv) {
   begin_stream(*scan);
   token_kind kind;
   while ((kind = next_token(*scan)) != TOK_EOF && kind != TOK_ERROR)
-    read.token(kind, std::string(scan->text, static_cast<std::size_t>(scan->len)));
+    read.token(kind, std::string(scan->text, static_cast<std::size_t>(scan->len)),
+               scan->nested_comments);
   ::close(fd);
   if (kind == TOK_ERROR) {
     std::fputs(diagnostic_text(scan->error).c_str(), stderr);
