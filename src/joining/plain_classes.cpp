@@ -33,7 +33,9 @@ plain_class_table::plain_class_table(bool modula) : table{}, columns{} {
       // which of() tells by its key, as it tells "of".
       const char text[2] = {static_cast<char>(c), kind == TOK_SYMBOL ? '\0' : static_cast<char>(c)};
       table[alone][c] = token_class_of(modula, kind, text, alone ? 1 : 2);
-      columns[alone][c] = static_cast<uint8_t>(column(table[alone][c], alone != 0));
+      const bool dot_pair = c == '.' && !alone && kind == TOK_SYMBOL;
+      columns[alone][c] = static_cast<uint8_t>(
+          column(dot_pair ? static_cast<token_class>(CLASS_DOT_PAIR) : table[alone][c], alone != 0));
     }
   }
 }
