@@ -113,15 +113,16 @@ constexpr token_class exact_pair_class(char second) {
 
 // The class of a plain token (plain_tokens.h: a word, a run of digits, a
 // symbol of one or two characters), told by its first byte and whether it
-// is one byte long, and "of" and ".." by their two bytes: what token_class_of gives
-// the token the scanner would read there, worked out from it once.
+// is one byte long, "of" by its key and a pair that begins with "." by its
+// second byte: what token_class_of gives the token the scanner would read
+// there, worked out from it once.
 struct plain_class_table {
   explicit plain_class_table(bool modula);
   // `key`: the token's first bytes in lower case, when it is two or three
   // long (plain_tokens.h).
   token_class of(const char* text, int len, uint32_t key) const {
     const token_class cls = table[len == 1][static_cast<unsigned char>(text[0])];
-    if (key == DOUBLE_DOT_KEY) return CLASS_DOUBLE_DOT;
+    if (__builtin_expect(cls == CLASS_DOT_PAIR, 0)) return exact_pair_class(text[1]);
     return key == OF_KEY ? static_cast<token_class>(CLASS_OF) : cls;
   }
   // The class and whether the token is one byte long, as one number: the

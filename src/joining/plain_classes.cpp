@@ -29,13 +29,12 @@ plain_class_table::plain_class_table(bool modula) : table{}, columns{} {
   for (int c = 0; c < 256; ++c) {
     for (int alone = 0; alone < 2; ++alone) {
       const token_kind kind = plain_kind(modula, static_cast<unsigned char>(c), alone != 0);
-      // A symbol of two bytes stands for every pair it begins but "..",
-      // which of() tells by its key, as it tells "of".
+      // A symbol of two bytes stands for every pair its first byte begins.
       const char text[2] = {static_cast<char>(c), kind == TOK_SYMBOL ? '\0' : static_cast<char>(c)};
       table[alone][c] = token_class_of(modula, kind, text, alone ? 1 : 2);
-      const bool dot_pair = c == '.' && !alone && kind == TOK_SYMBOL;
-      columns[alone][c] = static_cast<uint8_t>(
-          column(dot_pair ? static_cast<token_class>(CLASS_DOT_PAIR) : table[alone][c], alone != 0));
+      // ".." and ".)" share their first byte; of() tells them apart.
+      if (c == '.' && !alone && kind == TOK_SYMBOL) table[alone][c] = CLASS_DOT_PAIR;
+      columns[alone][c] = static_cast<uint8_t>(column(table[alone][c], alone != 0));
     }
   }
 }

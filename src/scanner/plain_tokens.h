@@ -41,7 +41,6 @@ constexpr uint32_t word_key(char a, char b, char c) {
 #endif
 }
 constexpr uint32_t OF_KEY = word_key('o', 'f', 0);
-constexpr uint32_t DOUBLE_DOT_KEY = word_key('.', '.', 0);  // "." is its own lower case
 constexpr uint32_t END_KEY = word_key('e', 'n', 'd');
 constexpr uint32_t ASM_KEY = word_key('a', 's', 'm');
 constexpr uint32_t NO_KEY = ~uint32_t{0};  // the key of no token

@@ -356,6 +356,7 @@ struct piece {
   std::string text;
   long start = 0;  // the bytes of the file it was read from: [start, end)
   long end = 0;
+  bool nested = false;  // the scanner read comments nested when it read this
 };
 
 struct scan_result {
@@ -399,7 +400,7 @@ scan_result scan_file(int fd, const std::string& bytes, pakto::scanner_options o
       break;
     }
     piece p{kind, std::string(scan->text, static_cast<std::size_t>(scan->len)),
-            offset(scan->text), offset(scan->input.pos)};
+            offset(scan->text), offset(scan->input.pos), scan->nested_comments};
     // The squeezed line of an assembler block is shorter than its source.
     bool placed = p.start >= 0 && p.end <= static_cast<long>(bytes.size()) &&
                   (pakto::is_asm_piece(kind)
@@ -427,22 +428,38 @@ bool contains_folded(const std::string& text, const char* word) {
   return false;
 }
 
+// The "}" that closes a brace comment whose braces nest: the first that
+// brings the count of open braces to none.
+std::size_t outermost_brace(const std::string& whole) {
+  int depth = 0;
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    if (whole[i] == '{') ++depth;
+    if (whole[i] == '}' && --depth == 0) return i;
+  }
+  return std::string::npos;
+}
+
 // Whether -s keeps a comment, from its whole text: a compiler directive; a
 // legal notice (it names a copyright or a licence, or its opener is
 // followed right away by "!"); a brace comment whose end is in doubt,
 // because a "}" byte in it did not close it (the second byte of a Shift-JIS
-// character) or because a "{" stands in it (comments nest in Free Pascal's
-// own modes); a comment of more than 64 KiB.
-bool strip_keeps(const std::string& whole) {
+// character) or because, read flat, a "{" stands in it (comments nest in
+// Free Pascal's own modes), or a paren comment that holds a "(*" read flat;
+// a comment of more than 64 KiB.
+// `flat`: the comment was read while comments did not nest, where an opener
+// of its own kind in it leaves its end in doubt.
+bool strip_keeps(const std::string& whole, bool flat) {
   if (starts_with(whole, "{$") || starts_with(whole, "(*$")) return true;
   if (starts_with(whole, "{!") || starts_with(whole, "(*!") || starts_with(whole, "//!"))
     return true;
   if (contains_folded(whole, "copyright") || contains_folded(whole, "licence") ||
       contains_folded(whole, "license"))
     return true;
-  if (whole[0] == '{' &&
+  if (flat && starts_with(whole, "(*") && whole.find("(*", 2) != std::string::npos) return true;
+  if (whole[0] == '{' && flat &&
       (whole.find('}') < whole.size() - 1 || whole.find('{', 1) != std::string::npos))
     return true;
+  if (whole[0] == '{' && !flat && outermost_brace(whole) < whole.size() - 1) return true;
   return whole.size() > 65536;
 }
 
@@ -451,6 +468,7 @@ struct comment_group {
   std::string whole;
   bool in_notes = false;
   bool finished = false;  // its last piece closes it, or it is a line comment
+  bool flat = true;       // read while comments did not nest
 };
 
 // The comments of a scan, each of its pieces joined: a line comment is one
@@ -466,7 +484,7 @@ std::vector<comment_group> comments_of(const std::vector<piece>& pieces) {
       continue;
     }
     if (!inside) {
-      groups.push_back({i, i, "", in_notes, false});
+      groups.push_back({i, i, "", in_notes, false, !p.nested});
       if (starts_with(p.text, "//")) {
         groups.back().whole = p.text;
         groups.back().finished = true;
@@ -615,7 +633,7 @@ std::vector<expectation> expectations_of(const scan_result& scan, bool strip, bo
                           c.whole.find('}') != std::string::npos);
       if (unsettled) {
         open_question = static_cast<int>(g);
-      } else if (!strip_keeps(c.whole)) {
+      } else if (!strip_keeps(c.whole, c.flat)) {
         for (std::size_t i = c.first; i <= c.last; ++i) dropped[i] = 1;
       }
     }
