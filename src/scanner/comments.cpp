@@ -187,7 +187,7 @@ byte_ptr scan_line_comment(scanner& s, byte_ptr start, token_kind& kind) {
 // After the program's final "end.", a quote whose literal would run across
 // its line end or to the end of the input is a symbol of its own, and the
 // scan goes on right behind it.
-static byte_ptr quote_alone(byte_ptr quote, token_kind& kind) {
+byte_ptr quote_alone(byte_ptr quote, token_kind& kind) {
   kind = TOK_SYMBOL;
   return quote + 1;
 }
@@ -201,15 +201,14 @@ byte_ptr end_of_lines_literal(scanner& s, byte_ptr start, byte_ptr end) {
   return end;
 }
 
-// A literal of many lines that found no closer: after the program's final
-// "end." its opener is a symbol of its own; elsewhere the input is
-// malformed, at the line where the literal opened.
-byte_ptr unclosed_lines_literal(scanner& s, byte_ptr start, byte_ptr p, byte_ptr limit,
-                                token_kind& kind) {
+// A literal of many lines that found no closer: the input is malformed,
+// at the line where the literal opened. (After the program's final "end."
+// no literal of many lines is read: the notes are lines of text, which
+// the layout joins.)
+byte_ptr unclosed_lines_literal(scanner& s, byte_ptr p, byte_ptr limit) {
   if (p >= limit) return fail(s, diagnostic::string_too_long);
   if (s.input.read_failed) return nullptr;  // the stream ends at the read
-  return s.mode.has(scan_mode::NOTES) ? quote_alone(start, kind)
-                                      : fail(s, diagnostic::eof_in_string);
+  return fail(s, diagnostic::eof_in_string);
 }
 
 // Whether the apostrophe at `start` opens a literal of many lines: "'''"
@@ -223,7 +222,7 @@ bool opens_triple_quoted(byte_ptr start) {
 // "'''" that begins a later line (blanks and tabs before it), whose
 // indentation the compiler takes off every line. Its bytes between stay
 // as they are, quotes and all.
-byte_ptr scan_triple_quoted(scanner& s, byte_ptr start, token_kind& kind) {
+byte_ptr scan_triple_quoted(scanner& s, byte_ptr start) {
   const byte_ptr limit = start + MAX_TOKEN_LEN - 2;  // room for a closer
   byte_ptr p = start + 3;
   for (;;) {
@@ -233,10 +232,10 @@ byte_ptr scan_triple_quoted(scanner& s, byte_ptr start, token_kind& kind) {
         ++p;  // a NUL byte of its own
         continue;
       }
-      return unclosed_lines_literal(s, start, p, limit, kind);
+      return unclosed_lines_literal(s, p, limit);
     }
     p = skip_blanks_and_tabs(p + 1);
-    if (p >= limit || p == s.input.end) return unclosed_lines_literal(s, start, p, limit, kind);
+    if (p >= limit || p == s.input.end) return unclosed_lines_literal(s, p, limit);
     if (p[0] == '\'' && p[1] == '\'' && p[2] == '\'') return end_of_lines_literal(s, start, p + 3);
   }
 }
@@ -254,7 +253,7 @@ byte_ptr scan_backtick_string(scanner& s, byte_ptr start, token_kind& kind) {
   trail_flag trail;
   byte_ptr p = start + 1;
   for (;;) {
-    if (p >= limit || p == s.input.end) return unclosed_lines_literal(s, start, p, limit, kind);
+    if (p >= limit || p == s.input.end) return unclosed_lines_literal(s, p, limit);
     unsigned char c = *p++;
     if (c == '`' && (!trail.on || is_well_formed_utf8(start + 1, p - 1)))
       return end_of_lines_literal(s, start, p);
@@ -265,11 +264,13 @@ byte_ptr scan_backtick_string(scanner& s, byte_ptr start, token_kind& kind) {
 
 // A string literal on one line. In Pascal mode a doubled quote stands for
 // one quote and both bytes stay in the text; Modula-2 has no doubling.
-// Pascal's "'''" at the end of a line opens a literal of many lines.
+// Pascal's "'''" at the end of a line opens a literal of many lines, but
+// in the notes after the program's final "end.".
 byte_ptr scan_string(scanner& s, byte_ptr start, token_kind& kind) {
   kind = TOK_STRING;
   const unsigned char quote = *start;
-  if (!s.options.modula_mode && opens_triple_quoted(start)) return scan_triple_quoted(s, start, kind);
+  if (!s.options.modula_mode && !s.mode.has(scan_mode::NOTES) && opens_triple_quoted(start))
+    return scan_triple_quoted(s, start);
   const byte_ptr limit = start + MAX_TOKEN_LEN - 1;  // room for the closer
   const bool doubling = !s.options.modula_mode;
   byte_ptr p = start + 1;

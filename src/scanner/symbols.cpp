@@ -139,7 +139,9 @@ byte_ptr dispatch(scanner& s, byte_ptr start, token_kind& kind) {
     case '\'':
       return scan_string(s, start, kind);
     case '`':
-      if (modula) break;
+      // After the program's final "end." a backtick is a symbol: notes
+      // are text of lines, which the layout joins.
+      if (modula || s.mode.has(scan_mode::NOTES)) break;
       return scan_backtick_string(s, start, kind);
     case '{':
       if (modula) break;

@@ -742,7 +742,13 @@ void check_lines(const stream_view& v, const std::vector<piece>& pieces,
       if (n > 0) {
         if (at + n > ink.size()) violated_at(v, lines - 1, "the output lacks bytes of the input");
         const std::size_t line = ink_line[at];
-        if (ink_line[at + n - 1] != line) violated_at(v, line, "a token is split across lines");
+        // A literal of many lines spans its own lines, and no others.
+        const std::size_t own_lines =
+            p.kind == pakto::TOK_STRING
+                ? static_cast<std::size_t>(std::count(p.text.begin(), p.text.end(), '\n'))
+                : 0;
+        if (ink_line[at + n - 1] != line + own_lines)
+          violated_at(v, line, "a token is split across lines");
         last = static_cast<long>(at + n - 1);
         if (prev_last >= 0 && ink_line[static_cast<std::size_t>(prev_last)] == line) {
           const bool touching = ink[at] == ink[static_cast<std::size_t>(prev_last)] + 1;
@@ -752,6 +758,14 @@ void check_lines(const stream_view& v, const std::vector<piece>& pieces,
             lead_end[line] = last;
         } else {
           lead_end[line] = last;
+        }
+        // Its own newlines end the lines it spans, unjustified.
+        if (own_lines > 0) {
+          std::size_t before = 0;
+          for (char c : p.text) {
+            if (c == '\n') ends_line[at + before] = 1;
+            before += !is_blank(static_cast<unsigned char>(c));
+          }
         }
         at += n;
       }
@@ -764,11 +778,17 @@ void check_lines(const stream_view& v, const std::vector<piece>& pieces,
   }
   if (at != ink.size()) violated_at(v, ink_line[at], "the output holds bytes the input does not");
   // An empty line is a blank line of the input, or an empty line of a
-  // comment or of an assembler block, a token that is a newline alone; a
-  // blank line right behind the byte order mark ends the mark's line.
+  // comment or of an assembler block, a token that is a newline alone, or
+  // an empty line inside a literal of many lines; a blank line right
+  // behind the byte order mark ends the mark's line.
   std::size_t empty_lines = 0, blank_lines = 0;
   for (std::size_t l = 0; l < lines; ++l) empty_lines += line_starts[l + 1] - line_starts[l] == 1;
-  for (const piece& p : pieces) blank_lines += p.kind == pakto::TOK_BLANK_LINE || p.text == "\n";
+  for (const piece& p : pieces) {
+    blank_lines += p.kind == pakto::TOK_BLANK_LINE || p.text == "\n";
+    if (p.kind == pakto::TOK_STRING)
+      for (std::size_t i = 0; i + 1 < p.text.size(); ++i)
+        blank_lines += p.text[i] == '\n' && p.text[i + 1] == '\n';
+  }
   if (v.byte_order_mark && !pieces.empty() && pieces[0].kind == pakto::TOK_BLANK_LINE)
     --blank_lines;
   if (empty_lines != blank_lines)

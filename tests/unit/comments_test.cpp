@@ -269,6 +269,8 @@ TEST(Strings, LiteralsOfManyLines) {
       {"`\xC3\x83` x", {"STRING `\xC3\x83`", "WORD x"}},  // UTF-8 before the backtick
       {"`a\nb` x", {"SYMBOL `", "WORD a", "WORD b", "SYMBOL `", "WORD x"}, MODULA},
       {"end. `a\nb", {"WORD end", "FINAL_DOT .", "SYMBOL `", "WORD a", "WORD b"}},
+      {"end. `a` '''\nb'''", {"WORD end", "FINAL_DOT .", "SYMBOL `", "WORD a", "SYMBOL `",
+                              "SYMBOL '", "STRING ''", "WORD b", "SYMBOL '", "STRING ''"}},
       {"end. '''\nb", {"WORD end", "FINAL_DOT .", "SYMBOL '", "STRING ''", "WORD b"}},
   });
   EXPECT_EQ(diagnostic_of("x\n`a\n\nb"), "pakto: EOF in string at #2\n");
