@@ -198,9 +198,22 @@ plain_runner chosen_runner() {
   return put_plainly_anywhere;
 }
 
+// The lookbehind of the loop over plain tokens, made exact: a pair that
+// begins with "." is told by its second byte, the last before `behind`
+// (the byte behind the pair, or behind the white space after it).
+token_lookbehind exact(token_lookbehind prev, const char* behind) {
+  if (__builtin_expect(prev.cls != CLASS_DOT_PAIR, 1)) return prev;
+  // Only white space stands between two plain tokens of one walk.
+  auto is_white = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (is_white(behind[-1])) --behind;
+  prev.cls = exact_pair_class(behind[-1]);
+  return prev;
+}
+
 // A plain token the common case left, joined and put as the scanner's
 // tokens are below.
 token_lookbehind put_plain_token(formatter& f, token_lookbehind prev, const plain_token& token) {
+  prev = exact(prev, token.text);
   const token_class cls = f.plain_classes.of(token.text, token.len, token.key);
   place_separator(f, f.policy.entry(prev, cls), prev, token.text, token.len);
   emit_plain_text(f.lay, token.text, token.len);
@@ -234,7 +247,8 @@ token_lookbehind take_plain_run(formatter& f, token_lookbehind prev) {
   }
   set_counts(f.lay, run.line);
   end_plain_walk(f.scan, run.walk);
-  return plain_step_table::lookbehind_of(run.state);
+  return exact(plain_step_table::lookbehind_of(run.state),
+               reinterpret_cast<const char*>(f.scan.marks.base + run.walk.taken_to));
 }
 
 // A line of an assembler block is squeezed: its runs of white space are

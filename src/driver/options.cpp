@@ -164,12 +164,17 @@ void usage(std::FILE* to) {
       "                         (with -o: --map, NAME.map beside each output).\n"
       "       --translate=MAP[,MAP...]\n"
       "                         Rewrite compiler messages on standard input from\n"
-      "                         the compacted text back to the source.\n";
+      "                         the compacted text back to the source.\n"
+      "       --nested  Nest { } and (* *) comments from the start.\n"
+      "\n"
+      "Pascal tokens: @@  ...  #&17  #%101  `lines`  '''<newline>lines'''\n"
+      "and identifiers with bytes from 0x80 up. {$mode fpc} and {$mode objfpc}\n"
+      "make comments nest (each kind its own), another {$mode} reads them flat.\n";
   std::fwrite(text, 1, sizeof text - 1, to);
 }
 
-// The long options that set something: --map, --map=FILE and
-// --translate=MAPS. False for any other word.
+// The long options that set something: --map, --map=FILE,
+// --translate=MAPS and --nested. False for any other word.
 bool take_setting_option(const char* word, settings& chosen) {
   if (std::strcmp(word, "--map") == 0) {
     chosen.map_beside = true;
@@ -183,6 +188,10 @@ bool take_setting_option(const char* word, settings& chosen) {
   }
   if (std::strncmp(word, "--translate=", 12) == 0) {
     chosen.translate_maps = word + 12;
+    return true;
+  }
+  if (std::strcmp(word, "--nested") == 0) {
+    chosen.nested_comments = true;
     return true;
   }
   return false;

@@ -29,6 +29,7 @@ struct settings {
   bool comment_control = false;  // -c: place comments by their source line
   bool strip_comments = false;   // -s: drop comments but compiler directives
   bool modula_mode = false;      // -m: Modula-2 lexical rules
+  bool nested_comments = false;  // --nested: Pascal comments nest from the start
   // -o: each input file is compacted into a file of its own under this
   // folder (the tree mode); null: everything goes to standard output.
   const char* output_dir = nullptr;
@@ -54,7 +55,7 @@ struct settings {
   // option PAKTO_PLAIN_TOKENS).
   bool plain_tokens = PAKTO_PLAIN_TOKENS != 0;
 
-  scanner_options scanning() const { return {modula_mode, blank_lines}; }
+  scanner_options scanning() const { return {modula_mode, blank_lines, nested_comments}; }
   layout_options laying_out() const { return {right_limit, tab_stop}; }
 };
 

@@ -56,15 +56,21 @@ piece_facts read_piece(const char* text, int len) {
   // Sixteen places a step, in one pass: the telltale letters are rare, so
   // a comment is passed over in about one instruction a byte.
   const __m128i lower = _mm_set1_epi8(0x20);
-  unsigned braces = 0;
+  unsigned braces = 0, parens = 0;
   for (int at = 0; at < len; at += 16) {
     const char* p = text + at;
     const unsigned inside = len - at >= 16 ? 0xFFFFu : (1u << (len - at)) - 1;
+    // The places whose next byte is inside too, for a "(*".
+    const unsigned pair_inside = len - at >= 17 ? 0xFFFFu : inside >> 1;
     __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i v1 = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)), lower);
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    __m128i v1 = _mm_or_si128(next, lower);
     __m128i v2 = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2)), lower);
     braces |= inside & static_cast<unsigned>(
                            _mm_movemask_epi8(_mm_cmpeq_epi8(v0, _mm_set1_epi8('{'))));
+    parens |= pair_inside & static_cast<unsigned>(_mm_movemask_epi8(
+                                _mm_and_si128(_mm_cmpeq_epi8(v0, _mm_set1_epi8('(')),
+                                              _mm_cmpeq_epi8(next, _mm_set1_epi8('*')))));
     v0 = _mm_or_si128(v0, lower);
     __m128i yri = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(v0, _mm_set1_epi8('y')),
                                               _mm_cmpeq_epi8(v1, _mm_set1_epi8('r'))),
@@ -81,9 +87,11 @@ piece_facts read_piece(const char* text, int len) {
     }
   }
   facts.brace = braces != 0;
+  facts.paren = parens != 0;
 #else
   for (int at = 0; at < len; ++at) {
     facts.brace = facts.brace || text[at] == '{';
+    facts.paren = facts.paren || (text[at] == '(' && at + 1 < len && text[at + 1] == '*');
     if (at + 3 <= len && is_telltale(text + at) && notice_around(text, len, at)) {
       facts.notice = true;
       break;
@@ -101,6 +109,7 @@ comment_stripper::verdict comment_stripper::take(const scanner& s, token_kind ki
   if (!inside) {
     inside = goes_on;
     brace = text[0] == '{';
+    paren = text[0] == '(';
     keeping = is_directive(text, len) || is_marked(text, len) ||
               stays(s, read_piece(text + 1, len - 1));
     if (keeping || !goes_on) return keeping ? verdict::pass : verdict::drop;
@@ -114,10 +123,11 @@ comment_stripper::verdict comment_stripper::take(const scanner& s, token_kind ki
 }
 
 // Whether what is known of the comment so far makes it stay: a notice, or
-// an end in doubt, by the scanner's word on its closer or by a brace in a
-// brace comment.
+// an end in doubt, by the scanner's word on its closer or, while comments
+// are read flat, by an opener of the comment's own kind in it.
 bool comment_stripper::stays(const scanner& s, piece_facts facts) const {
-  return facts.notice || s.closer_in_doubt || (brace && facts.brace);
+  const bool own_opener = brace ? facts.brace : paren && facts.paren;
+  return facts.notice || s.closer_in_doubt || (!s.nested_comments && own_opener);
 }
 
 comment_stripper::verdict comment_stripper::hold(const char* text, int len, bool goes_on,

@@ -6,10 +6,12 @@
 //     "(*!", "//!"): a licence may require the notice to travel with the code;
 //   - a comment whose end is in doubt: a "}" in it that the scanner took for
 //     the second byte of a Shift-JIS character, which a compiler that knows
-//     no Shift-JIS takes for the closer; or a "{" in a brace comment, which
-//     opens a nested comment in Free Pascal's own modes, so that the comment
-//     ends only at a later "}". Kept whole, the text reads as the same
-//     program either way.
+//     no Shift-JIS takes for the closer; or, while comments are read flat,
+//     an opener of its own kind in it (a "{" in a brace comment, a "(*" in
+//     a paren comment), which opens a nested comment in Free Pascal's own
+//     modes, so that the comment ends only at a later closer. Kept whole,
+//     the text reads as the same program either way. Where comments are
+//     read nested, the scanner has found the closer the compiler finds.
 // Every other comment goes as white space would. A line comment is a whole
 // comment: the comment after it is decided by its own first bytes.
 //
@@ -28,11 +30,12 @@ namespace pakto {
 constexpr int HOLD_LIMIT = 65536;
 
 // What the stripper looks for in the text of a piece: a word of a legal
-// notice, and a "{". The text may be read 18 bytes behind its end, as a
-// token's text in the scanner's input window may.
+// notice, a "{" and a "(*". The text may be read 18 bytes behind its end,
+// as a token's text in the scanner's input window may.
 struct piece_facts {
   bool notice = false;
   bool brace = false;  // not told once a notice is found
+  bool paren = false;  // likewise
 };
 piece_facts read_piece(const char* text, int len);
 
@@ -62,6 +65,7 @@ struct comment_stripper {
   bool inside = false;   // the last piece left its comment open
   bool keeping = false;  // ...and the comment stays
   bool brace = false;    // ...and it is a brace comment
+  bool paren = false;    // ...or a paren comment
   token_kind first_kind = TOK_COMMENT_OPEN;
   int held_len = 0;      // bytes held, every piece but the last ending in a newline
   char held[HOLD_LIMIT + MAX_TOKEN_LEN];

@@ -46,6 +46,11 @@ enum : token_class {
   CLASS_UNSIGNED_EXPONENT,         // a number like 1E5, to which Modula-2 adds a sign
   CLASS_OF,                        // the word "of" in any letter case
   CLASS_BYTE_ORDER_MARK,           // the UTF-8 byte order mark of a stream
+  CLASS_DOUBLE_DOT,                // "..", which a third "." lengthens in Pascal
+  // ".." or ".)", as the loop over plain tokens classes them, by their
+  // first byte: what comes next is decided the careful way when it begins
+  // with a ".", from the pair's second byte (see exact_pair_class).
+  CLASS_DOT_PAIR,
   CLASS_OPEN_SYMBOL,  // the first class of a symbol with an open end
 };
 constexpr int CLASS_COUNT = CLASS_OPEN_SYMBOL + OPEN_SYMBOLS.count;
@@ -95,23 +100,35 @@ inline token_class token_class_of(bool modula, token_kind kind, const char* text
   if (kind == TOK_NUMBER) return number_class_of(modula, text, len);
   if (kind == TOK_WORD && len == 2 && (text[0] | 0x20) == 'o' && (text[1] | 0x20) == 'f')
     return CLASS_OF;
+  if (kind == TOK_SYMBOL && len == 2 && text[0] == '.' && text[1] == '.') return CLASS_DOUBLE_DOT;
   return kind;
+}
+
+// The class of a pair of symbol characters that begins with "." (".." or
+// ".)"), by its second byte.
+constexpr token_class exact_pair_class(char second) {
+  return second == '.' ? static_cast<token_class>(CLASS_DOUBLE_DOT)
+                       : static_cast<token_class>(TOK_SYMBOL);
 }
 
 // The class of a plain token (plain_tokens.h: a word, a run of digits, a
 // symbol of one or two characters), told by its first byte and whether it
-// is one byte long, and "of" by its two letters: what token_class_of gives
-// the token the scanner would read there, worked out from it once.
+// is one byte long, "of" by its key and a pair that begins with "." by its
+// second byte: what token_class_of gives the token the scanner would read
+// there, worked out from it once.
 struct plain_class_table {
   explicit plain_class_table(bool modula);
   // `key`: the token's first bytes in lower case, when it is two or three
   // long (plain_tokens.h).
   token_class of(const char* text, int len, uint32_t key) const {
     const token_class cls = table[len == 1][static_cast<unsigned char>(text[0])];
+    if (__builtin_expect(cls == CLASS_DOT_PAIR, 0)) return exact_pair_class(text[1]);
     return key == OF_KEY ? static_cast<token_class>(CLASS_OF) : cls;
   }
   // The class and whether the token is one byte long, as one number: the
-  // column of the token in plain_step_table.
+  // column of the token in plain_step_table. A pair that begins with "."
+  // has the column of CLASS_DOT_PAIR, so that the loop over plain tokens
+  // looks at no more than the first byte and the key of "of".
   int column_of(const char* text, int len, uint32_t key) const {
     const int column = columns[len == 1][static_cast<unsigned char>(text[0])];
     return key == OF_KEY ? CLASS_OF * 2 : column;
@@ -132,6 +149,9 @@ constexpr open_end open_end_of_class(token_class cls) {
     case CLASS_EXPONENT: return OPEN_END_EXPONENT;
     case CLASS_REAL_DOT: return OPEN_END_REAL_DOT;
     case CLASS_UNSIGNED_EXPONENT: return OPEN_END_UNSIGNED_EXPONENT;
+    case CLASS_DOUBLE_DOT:
+    case CLASS_DOT_PAIR:  // which may be ".."
+      return OPEN_END_DOUBLE_DOT;
     default: return OPEN_END_NONE;
   }
 }

@@ -6,9 +6,9 @@ namespace pakto {
 namespace {
 
 // The kind the scanner gives a plain token that begins with `first`.
-token_kind plain_kind(unsigned char first, bool alone) {
+token_kind plain_kind(bool modula, unsigned char first, bool alone) {
   if (is_ascii_digit(first)) return TOK_NUMBER;
-  if (is_word_byte(first)) return TOK_WORD;
+  if (is_word_byte(modula, first)) return TOK_WORD;
   if (!alone) return TOK_SYMBOL;  // a symbol of two characters
   switch (first) {
     case ';':
@@ -27,10 +27,13 @@ token_kind plain_kind(unsigned char first, bool alone) {
 
 plain_class_table::plain_class_table(bool modula) : table{}, columns{} {
   for (int c = 0; c < 256; ++c) {
-    const char text[2] = {static_cast<char>(c), static_cast<char>(c)};
     for (int alone = 0; alone < 2; ++alone) {
-      const token_kind kind = plain_kind(static_cast<unsigned char>(c), alone != 0);
+      const token_kind kind = plain_kind(modula, static_cast<unsigned char>(c), alone != 0);
+      // A symbol of two bytes stands for every pair its first byte begins.
+      const char text[2] = {static_cast<char>(c), kind == TOK_SYMBOL ? '\0' : static_cast<char>(c)};
       table[alone][c] = token_class_of(modula, kind, text, alone ? 1 : 2);
+      // ".." and ".)" share their first byte; of() tells them apart.
+      if (c == '.' && !alone && kind == TOK_SYMBOL) table[alone][c] = CLASS_DOT_PAIR;
       columns[alone][c] = static_cast<uint8_t>(column(table[alone][c], alone != 0));
     }
   }

@@ -18,6 +18,9 @@ token_kind kind_of(token_class cls) {
       return TOK_NUMBER;
     case CLASS_OF:
       return TOK_WORD;
+    case CLASS_DOUBLE_DOT:
+    case CLASS_DOT_PAIR:
+      return TOK_SYMBOL;
     case CLASS_BYTE_ORDER_MARK:
       return TOK_NONE;
     default:  // the symbol classes
@@ -140,9 +143,14 @@ byte_set first_bytes_of(token_class cls) {
     case CLASS_QUOTE: set.add('\''); return set;
     case CLASS_CHAR_CODE: set.add('#'); return set;
     case CLASS_OF: set.add('o'); set.add('O'); return set;
+    case CLASS_DOUBLE_DOT:
+    case CLASS_DOT_PAIR:
+      set.add('.');
+      return set;
     case TOK_WORD:
       for (int c = 0; c < 256; ++c)
-        if (is_word_byte(static_cast<unsigned char>(c)) || c == '&') set.add(static_cast<unsigned char>(c));
+        if (is_word_byte(false, static_cast<unsigned char>(c)) || c == '&')
+          set.add(static_cast<unsigned char>(c));  // Pascal's word bytes hold Modula-2's
       return set;
     case TOK_NUMBER:
     case CLASS_DECIMAL:

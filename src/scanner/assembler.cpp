@@ -14,10 +14,11 @@ namespace pakto {
 namespace {
 
 // The word "end", whole and in any case, at p. It closes the block when no
-// identifier byte or "@" stands right before it.
+// identifier byte (of Pascal, bytes from 0x80 up among them) or "@" stands
+// right before it or behind it.
 bool is_end_word_at(byte_ptr p) {
   return (p[0] | 0x20) == 'e' && (p[1] | 0x20) == 'n' && (p[2] | 0x20) == 'd' &&
-         !has_class(p[3], CC_WORD);
+         !has_class(p[3], word_classes(false));
 }
 
 // The line being squeezed: `p` reads its source bytes, `out` writes the
@@ -147,7 +148,7 @@ piece_end squeeze_line(asm_line& line) {
       continue;
     }
     if (!no_end_here && is_end_word_at(line.p)) return piece_end::closing_end;
-    no_end_here = has_class(c, CC_WORD) || c == '@';
+    no_end_here = has_class(c, word_classes(false)) || c == '@';
     if (!copy_element(line)) return piece_end::too_long;
   }
 }

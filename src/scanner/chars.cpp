@@ -16,6 +16,7 @@ constexpr uint8_t class_bits_of(int c) {
   if ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')) cls |= CC_HEX;
   if (c == '_') cls |= CC_WORD | CC_WORD_START;
   if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) cls |= CC_LEAD;
+  if (c >= 0x80) cls |= CC_HIGH;
   return cls;
 }
 

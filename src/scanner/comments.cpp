@@ -61,10 +61,10 @@ byte_ptr scan_piece(scanner& s, byte_ptr start, byte_ptr from, token_kind& kind)
   return p;
 }
 
-// A piece of a Modula-2 comment, where comments nest: "(*" opens a deeper
-// level, "*)" closes one, and the comment ends when the outermost closes.
-// The "*" of an opener never counts as the "*" of a closer: "(*)" closes
-// nothing, at any level.
+// A piece of a paren comment where comments nest (Modula-2, and Pascal in
+// Free Pascal's own modes): "(*" opens a deeper level, "*)" closes one, and
+// the comment ends when the outermost closes. The "*" of an opener never
+// counts as the "*" of a closer: "(*)" closes nothing, at any level.
 byte_ptr scan_nested_piece(scanner& s, byte_ptr start, byte_ptr from, token_kind& kind) {
   const byte_ptr limit = start + MAX_TOKEN_LEN;
   if (from != start) s.mode.comment_depth = 1;  // the first piece, behind its "(*"
@@ -88,6 +88,61 @@ byte_ptr scan_nested_piece(scanner& s, byte_ptr start, byte_ptr from, token_kind
   return p;
 }
 
+// A piece of a brace comment where comments nest: "{" opens a deeper level,
+// "}" closes one. A brace right after a Shift-JIS lead byte is its trail
+// byte, as in a comment that does not nest.
+byte_ptr scan_nested_brace_piece(scanner& s, byte_ptr start, byte_ptr from, token_kind& kind) {
+  const byte_ptr limit = start + MAX_TOKEN_LEN;
+  if (from != start) s.mode.comment_depth = 1;  // the first piece, behind its "{"
+  trail_flag trail;
+  byte_ptr p = from;
+  for (;;) {
+    if (p == s.input.end) return end_piece_at_input_end(s, p);
+    if (p >= limit) return fail(s, diagnostic::comment_too_long);
+    unsigned char c = *p++;
+    if (c == '\n') return end_piece_at_newline(s, p, kind);
+    if (c == '{' || c == '}') {
+      if (!trail.on || is_well_formed_utf8(start, p - 1)) {
+        if (c == '{') {
+          ++s.mode.comment_depth;
+        } else if (--s.mode.comment_depth == 0) {
+          break;
+        }
+        trail.on = false;
+        continue;
+      }
+      s.closer_in_doubt = true;
+    }
+    trail.step(c);
+    if (!trail.on) p = find_either_or_high(p, limit, '{', '}');
+  }
+  s.mode.close_comment();
+  return p;
+}
+
+bool equal_folded(byte_ptr p, const char* lower, int n) {
+  for (int i = 0; i < n; ++i)
+    if ((p[i] | 0x20) != lower[i]) return false;
+  return true;
+}
+
+// After a whole comment of one piece from start to end: a directive that
+// names a mode of the compiler ("{$mode objfpc}", "(*$MODE TP*)") sets how
+// the comments after it are read. Free Pascal's own modes, fpc and objfpc,
+// nest them; every other mode reads them flat.
+void note_mode_directive(scanner& s, byte_ptr start, byte_ptr end) {
+  byte_ptr p = start + (*start == '{' ? 1 : 2);
+  if (*p != '$' || end - p < 6 || !equal_folded(p + 1, "mode", 4) ||
+      !has_class(p[5], CC_BLANK | CC_SPACE_OR_NUL))
+    return;
+  p = skip_blanks_and_tabs(p + 5);
+  byte_ptr name = p;
+  while (p < end && has_class(*p, CC_WORD)) ++p;
+  const auto len = p - name;
+  s.nested_comments = (len == 3 && equal_folded(name, "fpc", 3)) ||
+                      (len == 6 && equal_folded(name, "objfpc", 6));
+}
+
 }  // namespace
 
 // One piece of a comment: up to and including its closer, or up to and
@@ -96,13 +151,17 @@ byte_ptr scan_nested_piece(scanner& s, byte_ptr start, byte_ptr from, token_kind
 byte_ptr scan_comment(scanner& s, byte_ptr start, byte_ptr from, token_kind& kind) {
   kind = s.newline_seen ? TOK_LEAD_COMMENT : TOK_COMMENT;
   if (from != start) s.closer_in_doubt = false;  // the first piece, behind its opener
+  const bool brace = s.mode.comment() == BRACE_COMMENT;
   byte_ptr end;
-  if (s.mode.comment() == BRACE_COMMENT)
-    end = scan_piece<true>(s, start, from, kind);
-  else if (s.options.modula_mode)
-    end = scan_nested_piece(s, start, from, kind);
+  if (!s.nested_comments)
+    end = brace ? scan_piece<true>(s, start, from, kind) : scan_piece<false>(s, start, from, kind);
   else
-    end = scan_piece<false>(s, start, from, kind);
+    end = brace ? scan_nested_brace_piece(s, start, from, kind)
+                : scan_nested_piece(s, start, from, kind);
+  // A directive is a comment of one piece, which begins "{$" or "(*$".
+  if (end != nullptr && from != start && !s.mode.in_comment() && !s.options.modula_mode &&
+      (brace ? start[1] : start[2]) == '$')
+    note_mode_directive(s, start, end);
   return end;
 }
 
@@ -133,11 +192,85 @@ byte_ptr quote_alone(byte_ptr quote, token_kind& kind) {
   return quote + 1;
 }
 
+namespace {
+
+// A string literal that may span lines ends at `end`: the lines it passed
+// are counted now, so that a fault inside it names the line it opened on.
+byte_ptr end_of_lines_literal(scanner& s, byte_ptr start, byte_ptr end) {
+  for (byte_ptr p = start; p < end; ++p) s.line_no += *p == '\n';
+  return end;
+}
+
+// A literal of many lines that found no closer: the input is malformed,
+// at the line where the literal opened. (After the program's final "end."
+// no literal of many lines is read: the notes are lines of text, which
+// the layout joins.)
+byte_ptr unclosed_lines_literal(scanner& s, byte_ptr p, byte_ptr limit) {
+  if (p >= limit) return fail(s, diagnostic::string_too_long);
+  if (s.input.read_failed) return nullptr;  // the stream ends at the read
+  return fail(s, diagnostic::eof_in_string);
+}
+
+// Whether the apostrophe at `start` opens a literal of many lines: "'''"
+// and nothing but blanks and tabs behind it on its line (Delphi).
+bool opens_triple_quoted(byte_ptr start) {
+  if (start[1] != '\'' || start[2] != '\'') return false;
+  return *skip_blanks_and_tabs(start + 3) == '\n';
+}
+
+// Delphi's literal of many lines: from "'''" at the end of a line to the
+// "'''" that begins a later line (blanks and tabs before it), whose
+// indentation the compiler takes off every line. Its bytes between stay
+// as they are, quotes and all.
+byte_ptr scan_triple_quoted(scanner& s, byte_ptr start) {
+  const byte_ptr limit = start + MAX_TOKEN_LEN - 2;  // room for a closer
+  byte_ptr p = start + 3;
+  for (;;) {
+    p = find_stop<false>(p, limit, '\n');
+    if (p >= limit || *p != '\n') {
+      if (p < limit && p != s.input.end) {
+        ++p;  // a NUL byte of its own
+        continue;
+      }
+      return unclosed_lines_literal(s, p, limit);
+    }
+    p = skip_blanks_and_tabs(p + 1);
+    if (p >= limit || p == s.input.end) return unclosed_lines_literal(s, p, limit);
+    if (p[0] == '\'' && p[1] == '\'' && p[2] == '\'') return end_of_lines_literal(s, start, p + 3);
+  }
+}
+
+}  // namespace
+
+// The literal of many lines of Free Pascal's multilinestrings, from a
+// backtick to the next: every byte between stays, newlines included.
+// A backtick right after a Shift-JIS lead byte may be its trail byte,
+// which closes nothing, unless the text before it is well-formed UTF-8:
+// the rule of the brace comments, whose closer is in the trail range too.
+byte_ptr scan_backtick_string(scanner& s, byte_ptr start, token_kind& kind) {
+  kind = TOK_STRING;
+  const byte_ptr limit = start + MAX_TOKEN_LEN;
+  trail_flag trail;
+  byte_ptr p = start + 1;
+  for (;;) {
+    if (p >= limit || p == s.input.end) return unclosed_lines_literal(s, p, limit);
+    unsigned char c = *p++;
+    if (c == '`' && (!trail.on || is_well_formed_utf8(start + 1, p - 1)))
+      return end_of_lines_literal(s, start, p);
+    trail.step(c);
+    if (!trail.on) p = find_stop<true>(p, limit, '`');
+  }
+}
+
 // A string literal on one line. In Pascal mode a doubled quote stands for
 // one quote and both bytes stay in the text; Modula-2 has no doubling.
+// Pascal's "'''" at the end of a line opens a literal of many lines, but
+// in the notes after the program's final "end.".
 byte_ptr scan_string(scanner& s, byte_ptr start, token_kind& kind) {
   kind = TOK_STRING;
   const unsigned char quote = *start;
+  if (!s.options.modula_mode && !s.mode.has(scan_mode::NOTES) && opens_triple_quoted(start))
+    return scan_triple_quoted(s, start);
   const byte_ptr limit = start + MAX_TOKEN_LEN - 1;  // room for the closer
   const bool doubling = !s.options.modula_mode;
   byte_ptr p = start + 1;

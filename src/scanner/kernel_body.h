@@ -50,16 +50,29 @@ inline void sort_block(const unsigned char* p, uint64_t* sets) {
     // A byte from 0x80 up is true as it stands: its top bit is set.
     auto slow_bytes = V::either_of(V::either_of(v, V::both(V::lookup(symbols.slow, low), high2)),
                                    V::nonzero(V::both(classes, V::splat(CLASS_NUL))));
-    if (!modula) slow_bytes = V::either_of(slow_bytes, V::equal(v, '{'));
+    for (int k = 0; k < symbols.wide_slow_count; ++k)
+      slow_bytes = V::either_of(slow_bytes, V::equal(v, symbols.wide_slow[k]));
     slow_bytes = V::either_of(slow_bytes, V::nonzero(V::both(pairs, V::splat(symbols.opener_bits))));
+    auto wide_pairs = V::splat(0);
+    for (int k = 0; k < symbols.wide_pair_count; ++k) {
+      const auto found = V::both(V::equal(v, symbols.wide_pairs[k].first),
+                                 V::equal(next, symbols.wide_pairs[k].second));
+      if (symbols.wide_pairs[k].opener)
+        slow_bytes = V::either_of(slow_bytes, found);
+      else
+        wide_pairs = V::either_of(wide_pairs, found);
+    }
 
-    word |= nonzero_mask<V>(V::both(classes, V::splat(CLASS_LETTER_A_O | CLASS_LETTER_P_Z |
-                                                       CLASS_UNDERSCORE | CLASS_DIGIT))) << at;
+    // In Pascal a byte from 0x80 up is a word byte too (and slow above).
+    word |= (nonzero_mask<V>(V::both(classes, V::splat(CLASS_LETTER_A_O | CLASS_LETTER_P_Z |
+                                                        CLASS_UNDERSCORE | CLASS_DIGIT))) |
+             (modula ? 0 : V::mask(v))) << at;
     digit |= V::mask(classes) << at;  // CLASS_DIGIT is the top bit
     white |= nonzero_mask<V>(V::both(classes, V::splat(CLASS_CONTROL_WHITE | CLASS_SPACE))) << at;
     newline |= nonzero_mask<V>(V::both(classes, V::splat(CLASS_NEWLINE))) << at;
     slow |= V::mask(slow_bytes) << at;
-    pair |= nonzero_mask<V>(V::both(pairs, V::splat(symbols.pair_bits))) << at;
+    pair |= (nonzero_mask<V>(V::both(pairs, V::splat(symbols.pair_bits))) | V::mask(wide_pairs))
+            << at;
     dot_alone |= V::mask(V::but_not(V::equal(v, '.'), V::equal(next, '.'))) << at;
   }
   sets[SET_WORD] = word;

@@ -17,7 +17,7 @@ namespace pakto {
 // kernel: what a byte is, and for the symbol characters what the byte
 // behind it makes of them.
 enum byte_set : int {
-  SET_WORD,        // a letter, a digit or "_"
+  SET_WORD,        // a letter, a digit or "_"; in Pascal a byte from 0x80 up
   SET_DIGIT,       // 0-9
   SET_BLANK,       // white space but the newline: blank, tab, VT, FF, CR
   SET_NEWLINE,
@@ -35,9 +35,9 @@ struct byte_sets {
   uint64_t of[BYTE_SET_COUNT];
 };
 
-// The bytes that begin a literal or a comment by themselves, from 0x20 to
-// 0x2F (and "{"), as the scanner's dispatch reads them.
-inline constexpr char PASCAL_SLOW_BYTES[] = "#$%&'";  // and "{"
+// The bytes that begin a literal or a comment by themselves, as the
+// scanner's dispatch reads them.
+inline constexpr char PASCAL_SLOW_BYTES[] = "#$%&'{`";
 inline constexpr char MODULA_SLOW_BYTES[] = "\"'";
 
 // The classes of a byte that a kernel reads from two tables of sixteen
@@ -76,17 +76,28 @@ struct byte_class_lookup {
 inline constexpr byte_class_lookup BYTE_CLASSES{};
 
 // Tables of sixteen bytes, looked up by the low half of a byte, that tell
-// the symbol characters (all of them from 0x20 to 0x3F, the high half 2 or
-// 3) apart in one language. A pair is found from a bit of the first
-// byte's entry and the same bit of the second byte's: one bit for each
-// character that ends a pair, one for each that ends a comment opener.
+// the symbol characters from 0x20 to 0x3F (the high half 2 or 3) apart in
+// one language. A pair is found from a bit of the first byte's entry and
+// the same bit of the second byte's: one bit for each character that ends
+// a pair, one for each that ends a comment opener. A pair of characters
+// outside that range ("@@") is told by comparing both bytes, one compare
+// each, as are the slow bytes outside 0x20 to 0x2F ("{").
 struct symbol_lookup {
   uint8_t first[2][16] = {};   // by the high half 2 or 3: the pairs and openers a byte begins
   uint8_t second[2][16] = {};  // the ones it ends
   uint8_t slow[16] = {};       // the slow bytes from 0x20 to 0x2F
   uint8_t pair_bits = 0;
   uint8_t opener_bits = 0;
-  bool fits = true;  // every character is from 0x20 to 0x3F, in eight bits
+  // The pairs told byte by byte: a symbol pair, or a comment opener.
+  struct wide_pair {
+    char first = 0, second = 0;
+    bool opener = false;
+  };
+  wide_pair wide_pairs[4] = {};
+  int wide_pair_count = 0;
+  char wide_slow[4] = {};  // slow bytes outside 0x20 to 0x2F
+  int wide_slow_count = 0;
+  bool fits = true;  // the tables hold every character, in eight bits
 
   explicit constexpr symbol_lookup(bool modula) {
     char ends[8] = {};
@@ -98,6 +109,14 @@ struct symbol_lookup {
       for (std::size_t k = 0; k < n; ++k) {
         const symbol_pair& pair = list[k];
         if (!holds_in(pair.modes, modula)) continue;
+        if (!in_tables(pair.first) || !in_tables(pair.second)) {
+          if (wide_pair_count == 4) {
+            fits = false;
+            return;
+          }
+          wide_pairs[wide_pair_count++] = {pair.first, pair.second, opener != 0};
+          continue;
+        }
         int bit = before;
         while (bit < count && ends[bit] != pair.second) ++bit;
         if (bit == count) {
@@ -113,12 +132,21 @@ struct symbol_lookup {
       }
     }
     for (const char* c = modula ? MODULA_SLOW_BYTES : PASCAL_SLOW_BYTES; *c != 0; ++c) {
-      fits = fits && (*c >> 4) == 2;
-      slow[*c & 15] = 0x80;
+      if ((*c >> 4) == 2) {
+        slow[*c & 15] = 0x80;
+      } else if (wide_slow_count < 4) {
+        wide_slow[wide_slow_count++] = *c;
+      } else {
+        fits = false;
+      }
     }
   }
 
  private:
+  static constexpr bool in_tables(char c) {
+    const int high = static_cast<unsigned char>(c) >> 4;
+    return high == 2 || high == 3;
+  }
   constexpr void put(uint8_t (&table)[2][16], char c, int bit) {
     const int high = static_cast<unsigned char>(c) >> 4;
     if (high != 2 && high != 3) fits = false;

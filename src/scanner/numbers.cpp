@@ -1,6 +1,7 @@
 // Numeric literals of both languages. The rules only find where a literal
 // ends (and check the Modula-2 letter suffixes); the text is the input bytes.
 #include "scanner/scan.h"
+#include "scanner/symbols.h"
 
 namespace pakto {
 
@@ -130,7 +131,9 @@ byte_ptr scan_dollar_hex(scanner& s, byte_ptr start) {
 
 byte_ptr scan_char_code(scanner& s, byte_ptr start) {
   if (start[1] == '$') return scan_hex_behind(s, start, start + 1);
-  literal lit{start, start + 1};
+  // Octal and binary digits are read as a run of decimal digits, as "&17"
+  // and "%101" are: the code ends where its digits end.
+  literal lit{start, start + 1 + is_code_base(start[1])};
   scan_digits(lit);
   return finish(s, lit);
 }

@@ -5,9 +5,11 @@
 
 namespace pakto {
 
-// The first byte from p that does not continue an identifier.
+// The first byte from p that does not continue an identifier; `high`: the
+// bytes from 0x80 up continue one (Pascal).
+template <bool high>
 inline byte_ptr skip_word_bytes(byte_ptr p) {
-  while (has_class(*p, CC_WORD)) ++p;
+  while (has_class(*p, high ? CC_WORD | CC_HIGH : CC_WORD)) ++p;
   return p;
 }
 
@@ -45,6 +47,19 @@ inline byte_ptr find_either(byte_ptr p, byte_ptr limit, char a, char b) {
     unsigned char c = *p;
     if (c == static_cast<unsigned char>(a) || c == static_cast<unsigned char>(b) ||
         c == '\n' || c == 0)
+      return p;
+  }
+  return limit;
+}
+
+// The first byte in [p, limit) that is `a`, `b`, a newline, a NUL or a byte
+// from 0x80 up, which may begin a two-byte character; limit when there is
+// none.
+inline byte_ptr find_either_or_high(byte_ptr p, byte_ptr limit, char a, char b) {
+  for (; p < limit; ++p) {
+    unsigned char c = *p;
+    if (c == static_cast<unsigned char>(a) || c == static_cast<unsigned char>(b) ||
+        c == '\n' || c == 0 || c >= 0x80)
       return p;
   }
   return limit;

@@ -18,7 +18,9 @@ inline __m128i equal_to(__m128i bytes, char c) {
 }
 
 // Which of 16 bytes continue an identifier (a letter, a digit or "_"), as a
-// bit mask; bytes from 0x80 up are negative as signed bytes and match none.
+// bit mask; bytes from 0x80 up are negative as signed bytes and match none
+// of the compares. With `high` (Pascal) they are word bytes too.
+template <bool high>
 inline unsigned word_bytes_mask(byte_ptr p) {
   const __m128i v = load16(p);
   const __m128i folded = _mm_or_si128(v, _mm_set1_epi8(0x20));  // A-Z to a-z
@@ -27,7 +29,8 @@ inline unsigned word_bytes_mask(byte_ptr p) {
                     _mm_cmplt_epi8(folded, _mm_set1_epi8('z' + 1)));
   const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)),
                                       _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1)));
-  return mask_of(_mm_or_si128(_mm_or_si128(letter, digit), equal_to(v, '_')));
+  return mask_of(_mm_or_si128(_mm_or_si128(letter, digit), equal_to(v, '_'))) |
+         (high ? mask_of(v) : 0u);
 }
 
 // The first of the 16 bytes from p whose bit is set in `stops`, or none.
@@ -37,9 +40,11 @@ inline bool first_stop(byte_ptr& p, unsigned stops) {
   return true;
 }
 
-// The first byte from p that does not continue an identifier.
+// The first byte from p that does not continue an identifier; `high`: the
+// bytes from 0x80 up continue one (Pascal).
+template <bool high>
 inline byte_ptr skip_word_bytes(byte_ptr p) {
-  while (!first_stop(p, ~word_bytes_mask(p) & 0xFFFFu)) p += 16;
+  while (!first_stop(p, ~word_bytes_mask<high>(p) & 0xFFFFu)) p += 16;
   return p;
 }
 
@@ -85,6 +90,20 @@ inline byte_ptr find_either(byte_ptr p, byte_ptr limit, char a, char b) {
     const __m128i v = load16(p);
     unsigned stops = mask_of(_mm_or_si128(_mm_or_si128(equal_to(v, a), equal_to(v, b)),
                                           _mm_or_si128(equal_to(v, '\n'), equal_to(v, 0))));
+    if (first_stop(p, stops)) return p < limit ? p : limit;
+  }
+  return limit;
+}
+
+// The first byte in [p, limit) that is `a`, `b`, a newline, a NUL or a byte
+// from 0x80 up, which may begin a two-byte character; limit when there is
+// none.
+inline byte_ptr find_either_or_high(byte_ptr p, byte_ptr limit, char a, char b) {
+  for (; p < limit; p += 16) {
+    const __m128i v = load16(p);
+    unsigned stops = mask_of(_mm_or_si128(_mm_or_si128(equal_to(v, a), equal_to(v, b)),
+                                          _mm_or_si128(equal_to(v, '\n'), equal_to(v, 0)))) |
+                     mask_of(v);
     if (first_stop(p, stops)) return p < limit ? p : limit;
   }
   return limit;

@@ -20,6 +20,7 @@ namespace pakto {
 // looks at one at a time.
 enum : uint8_t {
   CC_SPACE_OR_NUL = 1 << 0, // 0x09..0x0D, blank, or NUL: maybe the window's end
+  CC_HIGH = 1 << 1,         // 0x80 and up: in Pascal code part of an identifier
   CC_DIGIT = 1 << 2,        // 0-9
   CC_HEX = 1 << 3,          // 0-9 A-F a-f
   CC_WORD = 1 << 4,         // letter, digit or "_": continues an identifier
@@ -33,6 +34,13 @@ inline bool has_class(unsigned char c, uint8_t cls) {
   return (char_class[c] & cls) != 0;
 }
 inline bool is_digit(unsigned char c) { return has_class(c, CC_DIGIT); }
+// The classes of the bytes that begin and that continue an identifier: in
+// Pascal every byte from 0x80 up is one, a byte of a UTF-8 character or of
+// a code page's letter ("Ärger", "Größe"); in Modula-2 none is.
+inline uint8_t word_start_classes(bool modula) {
+  return modula ? CC_WORD_START : CC_WORD_START | CC_HIGH;
+}
+inline uint8_t word_classes(bool modula) { return modula ? CC_WORD : CC_WORD | CC_HIGH; }
 inline bool is_hex_digit(unsigned char c) { return has_class(c, CC_HEX); }
 inline bool is_lead_byte(unsigned char c) { return has_class(c, CC_LEAD); }
 // The bytes that may follow a Shift-JIS lead byte as its second half.
@@ -104,8 +112,10 @@ byte_ptr scan_line_comment(scanner& s, byte_ptr start, token_kind& kind);
 // literal would not close on its line is a symbol of its own (`kind` says
 // which it was).
 byte_ptr scan_string(scanner& s, byte_ptr start, token_kind& kind);
+// Pascal: a literal of many lines between backticks.
+byte_ptr scan_backtick_string(scanner& s, byte_ptr start, token_kind& kind);
 byte_ptr scan_number(scanner& s, byte_ptr start);
-// A character code behind "#" (Pascal mode): "#13", "#$1B".
+// A character code behind "#" (Pascal mode): "#13", "#$1B", "#&33", "#%11011".
 byte_ptr scan_char_code(scanner& s, byte_ptr start);
 byte_ptr scan_dollar_hex(scanner& s, byte_ptr start);
 

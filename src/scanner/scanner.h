@@ -18,6 +18,9 @@ constexpr int ASM_SOURCE_COPY = 2 * (MAX_TOKEN_LEN + 1);
 struct scanner_options {
   bool modula_mode = false;  // Modula-2 lexical rules
   bool blank_lines = false;  // report blank lines as TOK_BLANK_LINE
+  // Pascal: comments nest from the start of each stream, as in Free
+  // Pascal's own modes (--nested).
+  bool nested_comments = false;
 };
 
 // The kinds of malformed input, each with its message.
@@ -70,7 +73,7 @@ struct scan_mode {
   static constexpr uint8_t COMMENT_BITS = BRACE_COMMENT_OPEN | PAREN_COMMENT_OPEN;
 
   uint8_t facts = 0;
-  int comment_depth = 0;  // Modula-2: how many (* the open comment nests
+  int comment_depth = 0;  // nested comments: how many openers the open comment nests
 
   bool has(uint8_t fact) const { return (facts & fact) != 0; }
   void set(uint8_t fact, bool on) { facts = on ? facts | fact : facts & ~fact; }
@@ -114,6 +117,11 @@ struct scanner {
   // of a Shift-JIS character: a reader that knows no Shift-JIS ends the
   // comment there. Cleared when the next comment opens.
   bool closer_in_doubt = false;
+  // Pascal comments nest, each kind counting its own openers and closers:
+  // from the stream's start with --nested, and after a directive that
+  // names Free Pascal's own modes ("{$mode objfpc}", "{$mode fpc}") until
+  // one that names another. Modula-2 comments always nest.
+  bool nested_comments = false;
   bool newline_seen = true;  // a newline was read since the last token
   uint32_t line_no = 1;      // input line being read, from 1
   scan_error error;          // set when next_token returns TOK_ERROR

@@ -140,6 +140,7 @@ void begin_stream(scanner& s) {
   s.mode = {};  // plain code, no comment open
   s.newline_seen = true;  // the first token of a stream begins a line
   s.closer_in_doubt = false;
+  s.nested_comments = s.options.nested_comments || s.options.modula_mode;
   s.error = {};
   byte_ptr p = s.input.pos;
   s.byte_order_mark = p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF;

@@ -9,15 +9,22 @@ namespace pakto {
 namespace {
 
 // A symbol of one character, or of two when the table of two-character
-// symbols pairs it with the byte behind it in this mode.
+// symbols pairs it with the byte behind it in this mode, or of three when
+// the table of three-character symbols lengthens that pair.
 template <char first>
 byte_ptr scan_symbol(const scanner& s, byte_ptr start) {
+  const bool modula = s.options.modula_mode;
   const unsigned char second = start[1];
-  return start + 1 + (s.options.modula_mode ? pairs_with<first, true>(second)
-                                            : pairs_with<first, false>(second));
+  const bool pair = modula ? pairs_with<first, true>(second) : pairs_with<first, false>(second);
+  if constexpr (may_lengthen(first)) {
+    if (pair && forms_symbol_triple(modula, first, static_cast<char>(second), start[2]))
+      return start + 3;
+  }
+  return start + 1 + pair;
 }
 
-// "#" in Pascal mode begins a character code when a digit or "$" follows.
+// "#" in Pascal mode begins a character code when a digit or the byte of a
+// base follows.
 byte_ptr scan_hash(scanner& s, byte_ptr start, token_kind& kind) {
   if (!begins_literal(s.options.modula_mode, '#', start[1])) return start + 1;
   kind = TOK_NUMBER;
@@ -77,7 +84,7 @@ byte_ptr scan_dot_after_end(scanner& s, byte_ptr start, token_kind& kind) {
 byte_ptr scan_ampersand(scanner& s, byte_ptr start, token_kind& kind) {
   if (!begins_literal(s.options.modula_mode, '&', start[1])) return start + 1;
   kind = TOK_WORD;
-  byte_ptr end = skip_word_bytes(start + 1);
+  byte_ptr end = skip_word_bytes<true>(start + 1);  // Pascal
   return end - start > MAX_TOKEN_LEN ? fail(s, diagnostic::string_too_long) : end;
 }
 
@@ -112,7 +119,7 @@ byte_ptr scan_slash(scanner& s, byte_ptr start, token_kind& kind) {
 byte_ptr dispatch(scanner& s, byte_ptr start, token_kind& kind) {
   const bool modula = s.options.modula_mode;
   unsigned char c = *start;
-  if (has_class(c, CC_WORD_START)) {
+  if (has_class(c, word_start_classes(modula))) {
     kind = TOK_WORD;
     return scan_word(s, start);
   }
@@ -131,6 +138,11 @@ byte_ptr dispatch(scanner& s, byte_ptr start, token_kind& kind) {
       [[fallthrough]];
     case '\'':
       return scan_string(s, start, kind);
+    case '`':
+      // After the program's final "end." a backtick is a symbol: notes
+      // are text of lines, which the layout joins.
+      if (modula || s.mode.has(scan_mode::NOTES)) break;
+      return scan_backtick_string(s, start, kind);
     case '{':
       if (modula) break;
       s.mode.open_comment(BRACE_COMMENT);
@@ -158,6 +170,8 @@ byte_ptr dispatch(scanner& s, byte_ptr start, token_kind& kind) {
       return scan_slash(s, start, kind);
     case '&':
       return scan_ampersand(s, start, kind);
+    case '@':
+      return scan_symbol<'@'>(s, start);
     case '%':
       return scan_percent(s, start, kind);
     case ';':
@@ -172,7 +186,8 @@ byte_ptr dispatch(scanner& s, byte_ptr start, token_kind& kind) {
 }
 
 byte_ptr scan_word(scanner& s, byte_ptr start) {
-  byte_ptr end = skip_word_bytes(start + 1);
+  byte_ptr end = s.options.modula_mode ? skip_word_bytes<false>(start + 1)
+                                       : skip_word_bytes<true>(start + 1);
   const auto len = end - start;
   // Word lengths follow no pattern a processor could predict: the test for
   // the two words is made without a branch, and only they take one.

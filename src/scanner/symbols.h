@@ -27,8 +27,20 @@ inline constexpr symbol_pair TWO_CHARACTER_SYMBOLS[] = {
     {'>', '>', IN_PASCAL}, {'>', '<', IN_PASCAL}, {'+', '=', IN_PASCAL},
     {'-', '=', IN_PASCAL}, {'*', '=', IN_PASCAL}, {'/', '=', IN_PASCAL},
     {'*', '*', IN_PASCAL}, {'(', '.', IN_PASCAL}, {'.', ')', IN_PASCAL},
+    {'@', '@', IN_PASCAL},  // the address of a procedure variable itself
     {'<', '*', IN_MODULA},  // opens a pragma
     {'*', '>', IN_MODULA},  // closes it
+};
+
+// A symbol of two characters that a third makes one symbol of three.
+struct symbol_triple {
+  char first;
+  char second;
+  char third;
+  mode_set modes;
+};
+inline constexpr symbol_triple THREE_CHARACTER_SYMBOLS[] = {
+    {'.', '.', '.', IN_PASCAL},  // the variadic marker of Mac Pascal
 };
 
 // Two characters that open a comment. ("{" opens one by itself, in Pascal
@@ -76,6 +88,23 @@ constexpr pair_seconds seconds_of(bool modula, char first) {
   return seconds;
 }
 
+// Whether the symbol of two characters `first` `second` and the byte
+// behind it are one symbol of three.
+constexpr bool forms_symbol_triple(bool modula, char first, char second, unsigned char third) {
+  for (const symbol_triple& triple : THREE_CHARACTER_SYMBOLS)
+    if (triple.first == first && triple.second == second &&
+        static_cast<unsigned char>(triple.third) == third && holds_in(triple.modes, modula))
+      return true;
+  return false;
+}
+// Whether a third byte may lengthen some symbol that begins with `first`,
+// worked out when compiled: the scanner looks only where one may.
+constexpr bool may_lengthen(char first) {
+  for (const symbol_triple& triple : THREE_CHARACTER_SYMBOLS)
+    if (triple.first == first) return true;
+  return false;
+}
+
 template <char first, bool modula>
 constexpr bool pairs_with(unsigned char c) {
   constexpr pair_seconds seconds = seconds_of(modula, first);
@@ -92,20 +121,27 @@ constexpr bool pairs_with(unsigned char c) {
 }
 
 constexpr bool is_ascii_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-constexpr bool is_word_byte(unsigned char c) {
-  return is_ascii_digit(c) || c == '_' || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+// A byte that continues an identifier: a letter, a digit or "_", and in
+// Pascal every byte from 0x80 up.
+constexpr bool is_word_byte(bool modula, unsigned char c) {
+  return is_ascii_digit(c) || c == '_' || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') ||
+         (!modula && c >= 0x80);
 }
+
+// The bytes that, right behind a "#", say the base of a character code's
+// digits: hexadecimal ("#$1B"), octal ("#&33") and binary ("#%11011").
+constexpr bool is_code_base(unsigned char c) { return c == '$' || c == '&' || c == '%'; }
 
 // Pascal mode: "&" right before an identifier byte begins a word ("&begin",
 // the octal "&17"), "%" right before a digit a binary number, "#" right
-// before a digit or "$" a character code ("#13", "#$1B"). Elsewhere each is
-// a symbol of its own.
+// before a digit or the byte of a base a character code ("#13", "#$1B",
+// "#&33", "#%11011"). Elsewhere each is a symbol of its own.
 constexpr bool begins_literal(bool modula, char first, unsigned char second) {
   if (modula) return false;
   switch (first) {
-    case '&': return is_word_byte(second);
+    case '&': return is_word_byte(modula, second);
     case '%': return is_ascii_digit(second);
-    case '#': return is_ascii_digit(second) || second == '$';
+    case '#': return is_ascii_digit(second) || is_code_base(second);
   }
   return false;
 }
@@ -122,6 +158,8 @@ constexpr open_end OPEN_END_REAL_DOT = 0x83;  // Modula-2 "1.": a "." makes "1" 
 // Modula-2 "1E5": the exponent letter stands in the first run of digits,
 // so a sign after them is still taken ("1E5+3" is one literal).
 constexpr open_end OPEN_END_UNSIGNED_EXPONENT = 0x84;
+// "..": a third "." makes the variadic marker "..." in Pascal.
+constexpr open_end OPEN_END_DOUBLE_DOT = 0x85;
 // The byte 0xEF, a symbol of its own outside comments and literals: with
 // 0xBB 0xBF right behind it at a stream's start it is the UTF-8 byte order
 // mark, which the reader takes off.
@@ -164,6 +202,7 @@ inline open_end open_end_of(bool modula, token_kind kind, const char* text, int 
   switch (kind) {
     case TOK_SYMBOL:
     case TOK_LPAREN:
+      if (len == 2 && text[0] == '.' && text[1] == '.') return OPEN_END_DOUBLE_DOT;
       return len == 1 ? SYMBOL_OPEN_ENDS.of[static_cast<unsigned char>(text[0])]
                       : OPEN_END_NONE;
     case TOK_STRING:
@@ -208,6 +247,8 @@ constexpr bool extends_into(bool modula, open_end end, unsigned char next, bool 
       return modula && (next == '+' || next == '-');
     case OPEN_END_MARK_START:
       return next == 0xBB;
+    case OPEN_END_DOUBLE_DOT:
+      return forms_symbol_triple(modula, '.', '.', next);
     default: {
       char first = static_cast<char>(end);
       return forms_symbol_pair(modula, first, next) || opens_comment(modula, first, next) ||

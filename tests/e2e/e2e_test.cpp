@@ -34,7 +34,13 @@ const std::string USAGE =
     "                         (with -o: --map, NAME.map beside each output).\n"
     "       --translate=MAP[,MAP...]\n"
     "                         Rewrite compiler messages on standard input from\n"
-    "                         the compacted text back to the source.\n";
+    "                         the compacted text back to the source.\n"
+    "       --nested  Nest { } and (* *) comments from the start.\n"
+    "\n"
+    "Pascal tokens: @@  ...  #&17  #%101  `lines`  '''<newline>lines'''\n"
+    "and identifiers with bytes from 0x80 up. {$mode fpc} and {$mode objfpc}\n"
+    "make comments nest (each kind its own), another {$mode} reads them flat.\n";
+
 
 const std::string EXAMPLE =
     "program p; var i: integer; begin for i := 1 to 10 do writeln(i, ' ', i * i) end.\n";
@@ -364,9 +370,11 @@ std::vector<e2e_case> cases() {
       {"ByteOrderMarkAtRightLimit1", {{"-r1", "-b", "-c"}, "\xEF\xBB\xBF{ c }\nbegin end."},
        "\xEF\xBB\xBF{ c }\nbegin\nend\n.\n", "", 0},
       {"ByteOrderMarkAloneIsKept", {{}, "\xEF\xBB\xBF"}, "\xEF\xBB\xBF\n", "", 0},
-      // Its three bytes apart are three symbols, and must not be joined
-      // into the mark at the start of the output.
-      {"ByteOrderMarkBytesApartStayApart", {{}, "\xEF \xBB\xBF x"}, "\xEF \xBB\xBFx\n", "", 0},
+      // Its three bytes apart are three symbols in Modula-2, and must not
+      // be joined into the mark at the start of the output; in Pascal they
+      // are words, two here, which keep their blank.
+      {"ByteOrderMarkBytesApartStayApart", {{"-m"}, "\xEF \xBB\xBF x"}, "\xEF \xBB\xBFx\n", "", 0},
+      {"ByteOrderMarkBytesApartAreWordsInPascal", {{}, "\xEF \xBB\xBF x"}, "\xEF \xBB\xBF x\n", "", 0},
 
       // Numbers.
       {"NumbersInContextAtRightLimit20",
@@ -492,6 +500,93 @@ std::vector<e2e_case> cases() {
        "IF\nabcdef#b\nTHEN\n", "", 0},
       {"ModulaKeepsLessGreaterTogether", {{"-m", "-r8"}, "IF abcd <> b THEN"},
        "IF  abcd\n<>b THEN\n", "", 0},
+
+      // The tokens of later dialects stay whole: "#&" and "#%" character
+      // codes, "@@", "...", identifiers with bytes from 0x80 up (widths count
+      // bytes), strings of many lines; Modula-2 reads none of them.
+      {"OctalAndBinaryCodesAtRightLimit1", {{"-r1"}, "s := #&101; t := #%1000001;"},
+       "s\n:=\n#&101\n;\nt\n:=\n#%1000001\n;\n", "", 0},
+      {"OctalAndBinaryCodesAtRightLimit5", {{"-r5"}, "s := #&101; t := #%1000001;"},
+       "s  :=\n#&101\n; t:=\n#%1000001\n;\n", "", 0},
+      {"OctalAndBinaryCodesAtTheDefaults", {{}, "s := #&101 + #%1000001 + #$41;"},
+       "s:=#&101+#%1000001+#$41;\n", "", 0},
+      {"OctalAndBinaryCodesStripped", {{"-s"}, "s := {c} #&101 (*d*) #%1000001;"},
+       "s:=#&101#%1000001;\n", "", 0},
+      {"OctalAndBinaryCodesWithBlankLinesAndComments",
+       {{"-b", "-c"}, "s := #&101;\n\n\n{ c }\nt := #%1; { d }"},
+       "s:=#&101;\n\n{ c }t:=#%1;{ d }\n", "", 0},
+      {"OctalAndBinaryCodesAreThreeTokensInModula", {{"-m", "-r1"}, "s := #&101;"},
+       "s\n:=#\n&\n101\n;\n", "", 0},  // "#" never begins a Modula-2 line
+      {"DoubleAtAtRightLimit1", {{"-r1"}, "x := @@f;"}, "x\n:=\n@@\nf\n;\n", "", 0},
+      {"DoubleAtAtRightLimit6", {{"-r6"}, "x := @@f;"}, "x:=@@f\n;\n", "", 0},
+      {"DoubleAtAtTheDefaults", {{}, "p := @@listen_fds; q := @ @r;"},
+       "p:=@@listen_fds;q:=@ @r;\n", "", 0},
+      {"DoubleAtStripped", {{"-s", "-r8"}, "p := @{x}@f; q := @@ { y } g;"},
+       "p:=@ @f;\nq:=@@g;\n", "", 0},
+      {"DoubleAtIsTwoTokensInModula", {{"-m", "-r1"}, "x := @@f;"}, "x\n:=\n@\n@\nf\n;\n", "", 0},
+      {"VariadicMarkerAtRightLimit1", {{"-r1"}, "procedure printf(fmt: pchar; ...); external;"},
+       "procedure\nprintf\n(\nfmt\n:\npchar\n;\n...\n)\n;\nexternal\n;\n", "", 0},
+      {"VariadicMarkerAtRightLimit40", {{"-r40"}, "procedure printf(fmt: pchar; ...); external;"},
+       "procedure printf(fmt:pchar;...);external\n;\n", "", 0},
+      {"VariadicMarkerWithBlankLinesAndComments", {{"-b", "-c", "-s"}, "f(a,\n\n\n{x}...);"},
+       "f(a,\n\n...);\n", "", 0},
+      {"RangeAndDotStayApart", {{}, "a := .. . ; b := ..{c}.;"}, "a:=.. .;b:=..{c}.;\n", "", 0},
+      {"RangeAndDotStayApartStripped", {{"-s"}, "b := ..{c}.;"}, "b:=.. .;\n", "", 0},
+      {"VariadicMarkerIsTwoTokensInModula", {{"-m", "-r1"}, "a ... b"}, "a\n..\n.\nb\n", "", 0},
+      {"Utf8IdentifiersKeepTheirBlanks", {{}, "var Ärger: Integer; begin Ärger := 1 end."},
+       "var Ärger:Integer;begin Ärger:=1 end.\n", "", 0},
+      {"Utf8IdentifiersAtRightLimit14", {{"-r14"}, "var Größe: Integer; begin Größe := 1 end."},
+       "var  Größe :\nInteger; begin\nGröße:=1 end\n.\n", "", 0},
+      {"Utf8IdentifiersAtRightLimit1", {{"-r1"}, "Größe:=1;"}, "Größe\n:=\n1\n;\n", "", 0},
+      {"Utf8IdentifiersStrippedAndCommentsPlaced",
+       {{"-s", "-b", "-c"}, "Ärger{x}Größe;\n\n\n{ c }\nÄ := 1"}, "Ärger Größe;\n\nÄ:=1\n",
+       "", 0},
+      {"CodePageBytesAreWordBytes", {{}, "x := \xE9t\xE9 + 12\xE9;"}, "x:=\xE9t\xE9+12 \xE9;\n", "", 0},
+      {"HighBytesAreSymbolsInModula", {{"-m"}, "VAR Ärger: INTEGER;"}, "VARÄrger:INTEGER;\n", "", 0},
+      {"BacktickStringAtRightLimit1", {{"-r1"}, "const s = `line1 \n  line2`; t = 1;"},
+       "const\ns\n=\n`line1 \n  line2`\n;\nt\n=\n1\n;\n", "", 0},
+      {"BacktickStringAtRightLimit20",
+       {{"-r20"}, "const abc = 1; s = `line1 line2\n  line3`; t = 1;"},
+       "const  abc = 1;  s =\n`line1 line2\n  line3`;t=1;\n", "", 0},
+      {"BacktickStringAtTheDefaults", {{}, "const s = `a\nb`#13;"}, "const s=`a\nb`#13;\n", "", 0},
+      {"BacktickStringWithBlankLinesAndComments",
+       {{"-b", "-c"}, "const s = `a\n\nb`; { c }\nt = 1;"}, "const s=`a\n\nb`;{ c }t=1;\n", "", 0},
+      {"BacktickStringStripped", {{"-s"}, "s := `{ a }\n(* b *)`; { c }"},
+       "s:=`{ a }\n(* b *)`;\n", "", 0},
+      {"BacktickIsASymbolInModula", {{"-m"}, "CONST s = `a\nb`;"}, "CONST s=`a b`;\n", "", 0},
+      {"BacktickStringWithoutCloser", {{}, "x := 1;\ns := `abc\ndef"}, "",
+       "pakto: EOF in string at #2\n", 1},
+      {"TripleQuotedStringAtRightLimit1", {{"-r1"}, "s := '''\n    line 'one'\n    ''';"},
+       "s\n:=\n'''\n    line 'one'\n    '''\n;\n", "", 0},
+      {"TripleQuotedStringAtRightLimit10", {{"-r10"}, "s := '''  \n  ab\n  '''; t := 'x';"},
+       "s:='''  \n  ab\n  '''; t:=\n'x';\n", "", 0},
+      {"TripleQuotedStringStripped", {{"-s", "-b"}, "s := '''\n  { a }\n\n\n  '''; { gone }"},
+       "s:='''\n  { a }\n\n\n  ''';\n", "", 0},
+      {"TripleQuotedStringWithoutCloser", {{}, "x := 1;\ns := '''\n  ab\n  '' ;\n"}, "",
+       "pakto: EOF in string at #2\n", 1},
+      {"TripleQuotesInModula", {{"-m"}, "s := '''\n"}, "", "pakto: string across lines at #1\n", 1},
+
+      // Free Pascal's nested comments.
+      {"NestedCommentsStrippedInObjfpcMode",
+       {{"-s"}, "{$mode objfpc}\nx := 1; (* outer (* inner *) still comment *) y := 2;"},
+       "{$mode objfpc}x:=1;y:=2;\n", "", 0},
+      {"NestedCommentsStrippedFromTheStart",
+       {{"--nested", "-s"}, "(* outer (* inner *) still comment *) y := 2;"}, "y:=2;\n", "", 0},
+      {"NestedCommentsAtRightLimit1", {{"--nested", "-r1"}, "{ a { b }\n c } x (* d (* e *) *)"},
+       "{ a { b }\n c }\nx\n(* d (* e *) *)\n", "", 0},
+      {"NestedCommentsWithBlankLinesAndComments",
+       {{"--nested", "-b", "-c"}, "x;\n\n\n{ a { b }\n\n c } y"}, "x;\n\n{ a { b }\n\n c }y\n", "",
+       0},
+      {"NestedCommentHoldingAQuote", {{}, "{$MODE ObjFPC} { a { b } it's } x;\n"},
+       "{$MODE ObjFPC}{ a { b } it's }x;\n", "", 0},
+      {"FlatCommentHoldingAQuote", {{}, "{ a { b } it's } x;\n"}, "",
+       "pakto: string across lines at #1\n", 1},
+      {"FlatCommentsHoldingTheirOpenerStayUnderStrip",
+       {{"-s"}, "(* outer (* inner *) still comment *) y := 2;"},
+       "(* outer (* inner *)still comment*)y:=2;\n", "", 0},
+      {"AnotherModeReadsCommentsFlat", {{"--nested", "-s"}, "{$mode delphi} { a { b } x"},
+       "{$mode delphi}{ a { b }x\n", "", 0},
+      {"NestedIsNoOptionLetter", {{"--nest"}, "x"}, "", "pakto: unrecognized option '--nest'\n" + USAGE, 1},
   };
 }
 

@@ -26,9 +26,10 @@ using file_list = std::vector<std::pair<std::string, std::string>>;
 
 const std::string EXAMPLE =
     "program p; var i: integer; begin for i := 1 to 10 do writeln(i, ' ', i * i) end.\n";
-// Blank lines, comments of every kind, a directive and a long line.
+// Blank lines, comments of every kind (one that nests in Free Pascal's own
+// modes), a directive and a long line.
 const std::string COMMENTED =
-    "{$R+} unit u; { the unit }\n\ninterface\n\n\n(* a comment\n   of two lines *)\n"
+    "{$R+} unit u; { the unit }\n\ninterface\n\n\n(* a comment\n   of (* two *) lines *)\n"
     "procedure p(a, b: integer); // line comment\nimplementation\n"
     "procedure p(a, b: integer); begin if a > b then writeln('a is larger than b, ', a - b)"
     " else writeln('b is larger') end;\nend.\n";
@@ -308,14 +309,14 @@ std::vector<tree_case> cases() {
   };
   // The whole source tree under each option and under all of them at once.
   const std::vector<std::vector<std::string>> option_sets = {
-      {"-b"}, {"-c"}, {"-s"}, {"-r20"}, {"-b", "-c", "-s", "-r20"}};
+      {"-b"}, {"-c"}, {"-s"}, {"-r20"}, {"-b", "-c", "-s", "-r20"}, {"--nested", "-s"}};
   const std::vector<std::vector<std::string>> modula_sets = {{"-m", "-r20"}, {"-m", "-b", "-s"}};
   for (const auto& sets : {option_sets, modula_sets}) {
     for (const auto& options : sets) {
       std::vector<std::string> args = options;
       args.insert(args.end(), {"-o", "out", "src"});
       std::string name = "EveryFileUnder";
-      for (const auto& o : options) name += "_" + o.substr(1);
+      for (const auto& o : options) name += "_" + o.substr(o.find_first_not_of('-'));
       bool modula = options[0] == "-m";
       list.push_back({name, source_tree(args), "", 0,
                       modula ? file_list{{"out/m.mod", "src/m.mod"}, {"out/n.def", "src/n.def"}}

@@ -385,6 +385,7 @@ struct comment_group {
   std::string whole;
   bool finished = false;  // its last piece closes it, or it is a line comment
   bool cut_by_input_end = false;  // the end of the input ended it, in the notes
+  bool read_nested = false;       // read with nesting on
 };
 
 // The comments of a scan, each of its pieces joined: a line comment is one
@@ -396,13 +397,14 @@ std::vector<comment_group> comments_of(const std::vector<piece>& pieces) {
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const piece& p = pieces[i];
     if (!reference::is_comment(p.what)) continue;
-    if (!inside) groups.push_back({i, i, "", false, false});
+    if (!inside) groups.push_back({i, i, "", false, false, false});
     comment_group& g = groups.back();
     g.last = i;
     g.whole += p.text;
     inside = reference::is_open_comment(p.what);
     g.finished = !inside;
     g.cut_by_input_end = p.cut_by_input_end;
+    g.read_nested = p.read_nested;
   }
   return groups;
 }
@@ -538,7 +540,7 @@ std::vector<expectation> expectations_of(const scan_result& scan, bool strip, bo
       const bool cut_by_input_end = c.cut_by_input_end || (at_end && !c.finished);
       if (!c.finished && scan.read_failed) {
         open_question = static_cast<int>(g);
-      } else if (!reference::strip_keeps(c.whole, cut_by_input_end)) {
+      } else if (!reference::strip_keeps(c.whole, cut_by_input_end, c.read_nested)) {
         for (std::size_t i = c.first; i <= c.last; ++i) dropped[i] = 1;
       }
     }
@@ -646,7 +648,13 @@ void check_lines(const stream_view& v, const std::vector<piece>& pieces,
       if (n > 0) {
         if (at + n > ink.size()) violated_at(v, lines - 1, "the output lacks bytes of the input");
         const std::size_t line = ink_line[at];
-        if (ink_line[at + n - 1] != line) violated_at(v, line, "a token is split across lines");
+        // A literal of many lines spans its own lines, and no others.
+        const std::size_t own_lines =
+            p.kind == pakto::TOK_STRING
+                ? static_cast<std::size_t>(std::count(p.text.begin(), p.text.end(), '\n'))
+                : 0;
+        if (ink_line[at + n - 1] != line + own_lines)
+          violated_at(v, line, "a token is split across lines");
         last = static_cast<long>(at + n - 1);
         if (prev_last >= 0 && ink_line[static_cast<std::size_t>(prev_last)] == line) {
           const bool touching = ink[at] == ink[static_cast<std::size_t>(prev_last)] + 1;
@@ -656,6 +664,14 @@ void check_lines(const stream_view& v, const std::vector<piece>& pieces,
             lead_end[line] = last;
         } else {
           lead_end[line] = last;
+        }
+        // Its own newlines end the lines it spans, unjustified.
+        if (own_lines > 0) {
+          std::size_t before = 0;
+          for (char c : p.text) {
+            if (c == '\n') ends_line[at + before] = 1;
+            before += !is_blank(static_cast<unsigned char>(c));
+          }
         }
         at += n;
       }
@@ -668,8 +684,9 @@ void check_lines(const stream_view& v, const std::vector<piece>& pieces,
   }
   if (at != ink.size()) violated_at(v, ink_line[at], "the output holds bytes the input does not");
   // An empty line is a blank line of the input, or an empty line of a
-  // comment or of an assembler block, a token that is a newline alone; a
-  // blank line right behind the byte order mark ends the mark's line.
+  // comment or of an assembler block, a token that is a newline alone, or
+  // an empty line inside a literal of many lines; a blank line right
+  // behind the byte order mark ends the mark's line.
   std::size_t empty_lines = 0, blank_lines = 0;
   for (std::size_t l = 0; l < lines; ++l) empty_lines += line_starts[l + 1] - line_starts[l] == 1;
   for (const piece& p : pieces) blank_lines += p.what == kind::blank_line || p.text == "\n";

@@ -26,18 +26,22 @@ const symbol_row SYMBOLS[] = {
     {"<>", PASCAL}, {"><", PASCAL}, {"<<", PASCAL}, {">>", PASCAL},
     {"+=", PASCAL}, {"-=", PASCAL}, {"*=", PASCAL}, {"/=", PASCAL},
     {"**", PASCAL}, {"(.", PASCAL}, {".)", PASCAL},
+    {"@@", PASCAL},   // the address of a procedure variable itself
+    {"...", PASCAL},  // Mac Pascal's variadic marker
     {"<*", MODULA}, {"*>", MODULA},  // the pragma brackets
 };
 
 // Comments. A comment that runs to its line end has no closer. One that
 // knows Shift-JIS is not closed by a closer byte that is the second byte
 // of a two-byte character, unless the comment's line before it is
-// well-formed UTF-8. One that nests counts its openers.
+// well-formed UTF-8. One that nests counts its openers; in Pascal, the
+// comments with a closer nest in Free Pascal's own modes ({$mode fpc},
+// {$mode objfpc}, or --nested), each counting only its own opener.
 struct comment_row {
   const char* open;
   const char* close;  // null: the comment ends with its line
   uint8_t modes;
-  uint8_t nests_in;   // the modes in which it nests
+  uint8_t nests_in;   // the modes in which it always nests
   bool knows_shift_jis;
 };
 const comment_row COMMENTS[] = {
@@ -46,17 +50,28 @@ const comment_row COMMENTS[] = {
     {"//", nullptr, PASCAL, 0, false},
 };
 
+// The modes named by {$mode NAME} in which Pascal comments nest; any other
+// name reads them flat again.
+const char* const NESTING_MODES[] = {"fpc", "objfpc"};
+
 // String literals: a quote to the same quote, on one line. Where a quote
-// doubles, two of them inside the literal stand for one.
+// doubles, two of them inside the literal stand for one. A literal of many
+// lines runs to its closer over any number of lines, and its closer knows
+// Shift-JIS as a brace comment's does (from the literal's first byte).
+// Behind the final "end." none of many lines is read: its quote is a
+// symbol. Delphi's triple-quoted literal has a reading of its own
+// (triple_quoted below).
 struct string_row {
   char quote;
   uint8_t modes;
   bool doubling;
+  bool many_lines;
 };
 const string_row STRINGS[] = {
-    {'\'', PASCAL, true},
-    {'\'', MODULA, false},
-    {'"', MODULA, false},
+    {'\'', PASCAL, true, false},
+    {'\'', MODULA, false, false},
+    {'"', MODULA, false, false},
+    {'`', PASCAL, false, true},  // {$modeswitch multilinestrings}
 };
 
 // The classes of bytes the rules name.
@@ -75,6 +90,8 @@ struct prefixed_row {
 };
 const prefixed_row PREFIXED[] = {
     {"#$", ANY, HEX_DIGIT, kind::number, fault::hex_number_too_long, PASCAL},
+    {"#&", ANY, DIGIT, kind::number, fault::number_too_long, PASCAL},  // octal
+    {"#%", ANY, DIGIT, kind::number, fault::number_too_long, PASCAL},  // binary
     {"#", DIGIT, DIGIT, kind::number, fault::number_too_long, PASCAL},
     {"$", ANY, HEX_DIGIT, kind::number, fault::hex_number_too_long, PASCAL},
     {"%", DIGIT, DIGIT, kind::number, fault::number_too_long, PASCAL},
@@ -102,18 +119,23 @@ bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool is_hex_digit(unsigned char c) {
   return is_digit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
-bool is_word_byte(unsigned char c) { return is_letter(c) || is_digit(c) || c == '_'; }
+bool is_ascii_word_byte(unsigned char c) { return is_letter(c) || is_digit(c) || c == '_'; }
+// In Pascal every byte from 0x80 up is a byte of a word (identifiers in
+// UTF-8 or a code page); in Modula-2 each is a symbol of its own.
+bool is_word_byte(unsigned char c, bool pascal) {
+  return is_ascii_word_byte(c) || (pascal && c >= 0x80);
+}
 bool is_white(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 bool is_blank(unsigned char c) { return is_white(c) && c != '\n'; }
 bool is_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 bool is_trail_byte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
 
-bool of_class(unsigned char c, byte_class cls) {
+bool of_class(unsigned char c, byte_class cls, bool pascal) {
   switch (cls) {
     case ANY: return true;
     case DIGIT: return is_digit(c);
     case HEX_DIGIT: return is_hex_digit(c);
-    case WORD_BYTE: return is_word_byte(c);
+    case WORD_BYTE: return is_word_byte(c, pascal);
   }
   return false;
 }
@@ -136,7 +158,7 @@ class reader {
  public:
   reader(const std::string& text, options opts, bool read_fails_at_end)
       : t_(text), mode_(opts.modula ? MODULA : PASCAL), opts_(opts),
-        read_fails_(read_fails_at_end) {}
+        read_fails_(read_fails_at_end), nested_(opts.nested) {}
 
   reading run() {
     if (stands_at(0, "\xEF\xBB\xBF")) {
@@ -163,12 +185,16 @@ class reader {
   bool newline_seen_ = true;  // a newline came since the last token
   const comment_row* comment_ = nullptr;  // the comment open at the line end
   int depth_ = 0;             // of a comment that nests
+  std::size_t comment_start_ = 0;  // where the open comment began
+  bool nested_;               // Pascal comments nest now (Free Pascal's modes)
   bool in_asm_ = false;
   const comment_row* asm_comment_ = nullptr;  // a comment open in a block line
   bool after_end_ = false;    // the word "end" and only comments since
   bool in_notes_ = false;     // behind the final "end."
 
   bool holds(uint8_t modes) const { return (modes & mode_) != 0; }
+  bool pascal() const { return mode_ == PASCAL; }
+  bool word_byte(unsigned char c) const { return is_word_byte(c, pascal()); }
   unsigned char at(std::size_t i) const {
     return i < t_.size() ? static_cast<unsigned char>(t_[i]) : 0;
   }
@@ -232,20 +258,23 @@ class reader {
   bool code_token() {
     const std::size_t start = p_;
     const unsigned char c = at(start);
-    if (is_letter(c) || c == '_') return word(start);
+    if (is_letter(c) || c == '_' || (pascal() && c >= 0x80)) return word(start);
     if (is_digit(c)) return mode_ == MODULA ? modula_number(start) : pascal_number(start);
     if (const comment_row* form = comment_at(start)) {
       if (form->close == nullptr) return line_comment(start);
       comment_ = form;
       depth_ = 1;
+      comment_start_ = start;
       return comment_piece(start, start + std::strlen(form->open));
     }
+    if (pascal() && !in_notes_ && opens_triple_quoted(start)) return triple_quoted(start);
     for (const string_row& s : STRINGS)
-      if (holds(s.modes) && c == static_cast<unsigned char>(s.quote)) return string(start, s);
+      if (holds(s.modes) && c == static_cast<unsigned char>(s.quote))
+        return s.many_lines ? many_lines_string(start) : string(start, s);
     for (const prefixed_row& lit : PREFIXED) {
       const std::size_t body = start + std::strlen(lit.prefix);
       if (holds(lit.modes) && stands_at(start, lit.prefix) &&
-          (lit.first == ANY || (!at_end(body) && of_class(at(body), lit.first))))
+          (lit.first == ANY || (!at_end(body) && of_class(at(body), lit.first, pascal()))))
         return prefixed(start, body, lit);
     }
     return symbol(start);
@@ -274,7 +303,7 @@ class reader {
 
   bool word(std::size_t start) {
     std::size_t end = start + 1;
-    while (!at_end(end) && is_word_byte(at(end))) ++end;
+    while (!at_end(end) && word_byte(at(end))) ++end;
     if (end - start > LONGEST_TOKEN) return fail(fault::string_too_long, start);
     switch (mode_word_of(start, end)) {
       case mode_word::opens_asm_block: in_asm_ = true; break;
@@ -297,7 +326,7 @@ class reader {
 
   bool prefixed(std::size_t start, std::size_t body, const prefixed_row& lit) {
     std::size_t end = body;
-    while (!at_end(end) && of_class(at(end), lit.body)) ++end;
+    while (!at_end(end) && of_class(at(end), lit.body, pascal())) ++end;
     if (end - start > LONGEST_TOKEN) return fail(lit.too_long, start);
     return emit(lit.what, start, end);
   }
@@ -383,6 +412,78 @@ class reader {
     return emit(kind::string, start, i + 1);
   }
 
+  // The lines a literal of many lines held are counted once it is read,
+  // so that a fault in it names the line where it opened.
+  bool many_lines_token(std::size_t start, std::size_t end) {
+    for (std::size_t i = start; i < end; ++i) line_ += t_[i] == '\n';
+    return emit(kind::string, start, end);
+  }
+
+  bool unclosed_many_lines(std::size_t start, std::size_t i) {
+    if (i - start >= LONGEST_TOKEN) return fail(fault::string_too_long, start);
+    if (read_fails_) return false;  // the text ends at the failed read
+    return fail(fault::eof_in_string, start);
+  }
+
+  // A backtick to the next, over any number of lines; behind the final
+  // "end." a backtick is a symbol.
+  bool many_lines_string(std::size_t start) {
+    if (in_notes_) return emit(kind::symbol, start, start + 1);
+    shift_jis_pairing pairing;
+    for (std::size_t i = start + 1;; ++i) {
+      if (at_end(i) || i - start >= LONGEST_TOKEN) return unclosed_many_lines(start, i);
+      const unsigned char c = at(i);
+      if (c == '`' && (!pairing.next_is_trail || is_well_formed_utf8(t_, start + 1, i)))
+        return many_lines_token(start, i + 1);
+      pairing.step(c);
+    }
+  }
+
+  // Delphi's: three apostrophes with nothing but blanks and tabs behind
+  // them on their line open it; it closes at the first later line whose
+  // first bytes but blanks and tabs are three apostrophes.
+  bool opens_triple_quoted(std::size_t start) const {
+    if (!stands_at(start, "'''")) return false;
+    std::size_t i = start + 3;
+    while (!at_end(i) && (at(i) == ' ' || at(i) == '\t')) ++i;
+    return !at_end(i) && at(i) == '\n';
+  }
+
+  bool triple_quoted(std::size_t start) {
+    for (std::size_t i = start + 3;; ++i) {
+      if (at_end(i) || i - start >= LONGEST_TOKEN - 2) return unclosed_many_lines(start, i);
+      if (at(i) != '\n') continue;
+      std::size_t k = i + 1;
+      while (!at_end(k) && (at(k) == ' ' || at(k) == '\t')) ++k;
+      if (k - start <= LONGEST_TOKEN - 3 && stands_at(k, "'''")) return many_lines_token(start, k + 3);
+    }
+  }
+
+  // A directive that names a mode: {$mode NAME} or (*$mode NAME*), in any
+  // letter case. Free Pascal's own modes make comments nest, any other
+  // reads them flat; "{$mode}" alone and "{$modeswitch ...}" change
+  // nothing.
+  void note_mode_directive(std::size_t start, std::size_t end) {
+    if (!pascal()) return;
+    std::size_t i = start;
+    if (stands_at(i, "{$"))
+      i += 2;
+    else if (stands_at(i, "(*$"))
+      i += 3;
+    else
+      return;
+    if (!stands_at_folded(i, "mode") || word_byte(at(i + 4))) return;
+    i += 4;
+    while (i < end && is_blank(at(i))) ++i;
+    std::size_t name_end = i;
+    while (name_end < end && is_ascii_word_byte(at(name_end))) ++name_end;
+    if (name_end == i) return;
+    bool nests = false;
+    for (const char* mode : NESTING_MODES)
+      if (std::strlen(mode) == name_end - i && stands_at_folded(i, mode)) nests = true;
+    nested_ = nests;
+  }
+
   // "//" and the rest of its line, its newline included.
   bool line_comment(std::size_t start) {
     const kind what = newline_seen_ ? kind::lead_comment : kind::comment;
@@ -407,7 +508,7 @@ class reader {
   // behind every opener's: "(*)" closes nothing.
   bool comment_piece(std::size_t start, std::size_t from) {
     const comment_row& form = *comment_;
-    const bool nests = (form.nests_in & mode_) != 0;
+    const bool nests = (form.nests_in & mode_) != 0 || (pascal() && nested_);
     const std::size_t closer_length = std::strlen(form.close);
     kind what = newline_seen_ ? kind::lead_comment : kind::comment;
     shift_jis_pairing pairing;
@@ -427,8 +528,9 @@ class reader {
       const unsigned char c = at(i++);
       if (c == '\n') {
         ++line_;
-        return emit(what == kind::lead_comment ? kind::lead_comment_open : kind::comment_open,
-                    start, i);
+        emit(what == kind::lead_comment ? kind::lead_comment_open : kind::comment_open, start, i);
+        r_.tokens.back().read_nested = nests;
+        return true;
       }
       if (nests && i - 1 >= closers_from && stands_at(i - 1, form.open)) {
         ++depth_;
@@ -439,7 +541,10 @@ class reader {
                    !is_well_formed_utf8(t_, start, i - 1))) {
         if (!nests || --depth_ == 0) {
           comment_ = nullptr;
-          return emit(what, start, i);
+          emit(what, start, i);
+          r_.tokens.back().read_nested = nests;
+          note_mode_directive(comment_start_, i);
+          return true;
         }
       }
       if (form.knows_shift_jis) pairing.step(c);
@@ -451,7 +556,7 @@ class reader {
   // any other run of it one blank, comments and quoted runs as they are.
 
   bool end_word_at(std::size_t i) const {
-    return stands_at_folded(i, "end") && (at_end(i + 3) || !is_word_byte(at(i + 3)));
+    return stands_at_folded(i, "end") && (at_end(i + 3) || !word_byte(at(i + 3)));
   }
   bool stands_at_folded(std::size_t i, const char* word) const {
     for (std::size_t k = 0; word[k] != '\0'; ++k)
@@ -516,7 +621,7 @@ class reader {
           continue;
         }
         if (!no_end_here && end_word_at(s.i)) { how = closing_end; break; }
-        no_end_here = is_word_byte(c) || c == '@';
+        no_end_here = word_byte(c) || c == '@';
         if (!copy_asm_element(s)) { how = too_long; break; }
       }
     }

@@ -63,6 +63,7 @@ enum class fault : uint8_t {
 struct options {
   bool modula = false;       // -m
   bool blank_lines = false;  // -b
+  bool nested = false;       // --nested: Pascal comments nest from the start
 };
 
 struct token {
@@ -72,6 +73,7 @@ struct token {
   std::size_t end;
   bool line_comment = false;       // a "//" comment
   bool cut_by_input_end = false;   // a comment piece the end of the input ended
+  bool read_nested = false;        // a comment piece read with nesting on
 };
 
 struct reading {

@@ -45,11 +45,12 @@ struct source_case {
   std::vector<std::string> tokens;
   bool modula = false;
   bool blank_lines = false;
+  bool nested = false;
 };
 
 void check_table(const std::vector<source_case>& table) {
   for (const source_case& c : table)
-    EXPECT_EQ(read(c.source, {c.modula, c.blank_lines}), c.tokens) << c.name;
+    EXPECT_EQ(read(c.source, {c.modula, c.blank_lines, c.nested}), c.tokens) << c.name;
 }
 
 constexpr bool MODULA = true;
@@ -59,7 +60,11 @@ TEST(ReferenceReader, SymbolsOfOneAndTwoCharacters) {
       {"assignment", "x:=y", {"WORD x", "SYMBOL :=", "WORD y"}},
       {"apart", ": =", {"SYMBOL :", "SYMBOL ="}},
       {"comparisons", "<= >= <> =<", {"SYMBOL <=", "SYMBOL >=", "SYMBOL <>", "SYMBOL =", "SYMBOL <"}},
-      {"range", "... ..", {"SYMBOL ..", "SYMBOL .", "SYMBOL .."}},
+      {"range and variadic marker", "... .. .... ..", {"SYMBOL ...", "SYMBOL ..", "SYMBOL ...",
+                                                        "SYMBOL .", "SYMBOL .."}},
+      {"address of a procedure variable", "@@f @ @g @@@", {"SYMBOL @@", "WORD f", "SYMBOL @",
+                                                           "SYMBOL @", "WORD g", "SYMBOL @@",
+                                                           "SYMBOL @"}},
       {"dialect pairs", "+= -= *= /= ** >< << >>",
        {"SYMBOL +=", "SYMBOL -=", "SYMBOL *=", "SYMBOL /=", "SYMBOL **", "SYMBOL ><",
         "SYMBOL <<", "SYMBOL >>"}},
@@ -69,8 +74,14 @@ TEST(ReferenceReader, SymbolsOfOneAndTwoCharacters) {
        {"LPAREN (", "WORD a", "DELIMITER ;", "WORD b", "DELIMITER ,", "WORD c", "RPAREN )"}},
       {"others alone", "@^=}[]\"", {"SYMBOL @", "SYMBOL ^", "SYMBOL =", "SYMBOL }", "SYMBOL [",
                                      "SYMBOL ]", "SYMBOL \""}},
-      {"high bytes and NUL", std::string("\x83\xC0\0", 3),
-       {"SYMBOL \x83", "SYMBOL \xC0", std::string("SYMBOL \0", 8)}},
+      {"high bytes are bytes of words, NUL a symbol", std::string("\x83\xC0\0", 3),
+       {"WORD \x83\xC0", std::string("SYMBOL \0", 8)}},
+      {"UTF-8 identifiers", "var \xC3\x84rger: Gr\xC3\xB6\xC3\x9F""e",
+       {"WORD var", "WORD \xC3\x84rger", "SYMBOL :", "WORD Gr\xC3\xB6\xC3\x9F""e"}},
+      {"modula: high bytes are symbols", "a\xC3\x84", {"WORD a", "SYMBOL \xC3", "SYMBOL \x84"},
+       MODULA},
+      {"modula: no dialect symbols", "... @@", {"SYMBOL ..", "SYMBOL .", "SYMBOL @", "SYMBOL @"},
+       MODULA},
       {"modula: not-equal is two", "<> <= >= := ..",
        {"SYMBOL <", "SYMBOL >", "SYMBOL <=", "SYMBOL >=", "SYMBOL :=", "SYMBOL .."}, MODULA},
       {"modula: pragma brackets", "<*a*> += **",
@@ -95,6 +106,8 @@ TEST(ReferenceReader, WordsAndPrefixedLiterals) {
       {"char codes", "#13;#$0D#$;#A #1.5",
        {"NUMBER #13", "DELIMITER ;", "NUMBER #$0D", "NUMBER #$", "DELIMITER ;", "SYMBOL #",
         "WORD A", "NUMBER #1", "SYMBOL .", "NUMBER 5"}},
+      {"octal and binary codes", "#&101#%1000001 #& #%a", {"NUMBER #&101", "NUMBER #%1000001",
+                                                         "NUMBER #&", "NUMBER #%", "WORD a"}},
       {"a string of codes", "'ab'#13#10^M",
        {"STRING 'ab'", "NUMBER #13", "NUMBER #10", "SYMBOL ^", "WORD M"}},
   });
@@ -140,6 +153,46 @@ TEST(ReferenceReader, StringLiterals) {
        MODULA},
       {"across lines", "x\n'abc\n'", {"WORD x", "FAULT string across lines at #2"}},
       {"at the end", "'abc", {"FAULT EOF in string at #1"}},
+  });
+}
+
+// Literals of many lines: a backtick to the next, and Delphi's three
+// apostrophes at a line's end to the line that begins with three; each
+// one token, its lines counted once it closes.
+TEST(ReferenceReader, LiteralsOfManyLines) {
+  check_table({
+      {"backtick", "s := `a\n  b`;\n'x\n", {"WORD s", "SYMBOL :=", "STRING `a\n  b`",
+                                            "DELIMITER ;", "FAULT string across lines at #3"}},
+      {"backtick without its closer", "x\ns := `a\nb", {"WORD x", "WORD s", "SYMBOL :=",
+                                                     "FAULT EOF in string at #2"}},
+      {"backtick after a lead byte", "`\x81` x` y", {"STRING `\x81` x`", "WORD y"}},
+      {"backtick after a lead byte in UTF-8", "`\xC3\x81` x", {"STRING `\xC3\x81`", "WORD x"}},
+      {"triple-quoted", "s := '''  \n  a'b\n  ''';", {"WORD s", "SYMBOL :=",
+                                                   "STRING '''  \n  a'b\n  '''", "DELIMITER ;"}},
+      {"triple-quoted, code behind the quotes", "s := ''' x'", {"WORD s", "SYMBOL :=",
+                                                                 "STRING ''' x'"}},
+      {"triple-quoted without its closer", "x\n'''\na\n", {"WORD x",
+                                                       "FAULT EOF in string at #2"}},
+      {"modula: a backtick is a symbol", "`a`", {"SYMBOL `", "WORD a", "SYMBOL `"}, MODULA},
+  });
+}
+
+// Free Pascal's own modes nest comments, each kind counting its own
+// opener; another mode reads them flat again.
+TEST(ReferenceReader, NestedCommentsInFreePascalsModes) {
+  check_table({
+      {"flat", "(* a (* b *) c *)", {"LEAD_COMMENT (* a (* b *)", "WORD c", "SYMBOL *", "RPAREN )"}},
+      {"after {$mode objfpc}", "{$MODE ObjFPC} (* a (* b *) c *) { x { y } z } x",
+       {"LEAD_COMMENT {$MODE ObjFPC}", "COMMENT (* a (* b *) c *)", "COMMENT { x { y } z }",
+        "WORD x"}},
+      {"each kind its own", "{$mode fpc} { a (* b } x", {"LEAD_COMMENT {$mode fpc}",
+                                                          "COMMENT { a (* b }", "WORD x"}},
+      {"another mode reads flat", "(*$mode fpc*) {$mode tp} { a { b } c",
+       {"LEAD_COMMENT (*$mode fpc*)", "COMMENT {$mode tp}", "COMMENT { a { b }", "WORD c"}},
+      {"no name, and modeswitch, change nothing", "{$mode} {$modeswitch objfpc} { a { b } c",
+       {"LEAD_COMMENT {$mode}", "COMMENT {$modeswitch objfpc}", "COMMENT { a { b }", "WORD c"}},
+      {"--nested from the start", "{ a { b } c } x", {"LEAD_COMMENT { a { b } c }", "WORD x"},
+       false, false, true},
   });
 }
 
@@ -209,8 +262,7 @@ TEST(ReferenceReader, BlankLinesAndTextMode) {
       {"carriage returns", "a\r\n:\r=\rb", {"WORD a", "SYMBOL :", "SYMBOL =", "WORD b"}},
       {"a lone carriage return is a line end", "x\r\r'a", {"WORD x", "FAULT EOF in string at #3"}},
       {"ctrl-z ends the text", "a \x1A 'b", {"WORD a"}},
-      {"byte order mark", "\xEF\xBB\xBFx \xEF\xBB\xBF", {"WORD x", "SYMBOL \xEF", "SYMBOL \xBB",
-                                                        "SYMBOL \xBF"}},
+      {"byte order mark", "\xEF\xBB\xBFx \xEF\xBB\xBF", {"WORD x", "WORD \xEF\xBB\xBF"}},
   });
 }
 
@@ -250,6 +302,9 @@ TEST(ReferenceReader, NotesAfterTheFinalEnd) {
       {"an assembler block open at the end", "end. asm x", {"WORD end", "FINAL_DOT .", "WORD asm",
                                                            "ASM x"}},
       {"modula has no notes", "END.", {"WORD END", "SYMBOL ."}, MODULA},
+      {"no literal of many lines", "end. `a\nb` '''\nc", {"WORD end", "FINAL_DOT .", "SYMBOL `",
+                                                       "WORD a", "WORD b", "SYMBOL `",
+                                                       "SYMBOL '", "STRING ''", "WORD c"}},
   });
 }
 
@@ -301,6 +356,7 @@ TEST(StripRules, KeptComments) {
     const char* whole;
     bool cut_by_input_end;
     bool kept;
+    bool read_nested = false;
   };
   const kept_case table[] = {
       {"{$R+}", false, true},        {"(*$I-*)", false, true},     {"{ $R+}", false, false},
@@ -309,11 +365,16 @@ TEST(StripRules, KeptComments) {
       {"{ licensing }", false, false}, {"{ copy right }", false, false},
       {"{ a { b }", false, true},    {"{ Men\x81} a }", false, true}, {"{ Men\x81}", true, true},
       {"{ Men }", false, false},     {"{ open", true, false},       {"(* a } b *)", false, false},
+      // An opener of its own kind: in doubt when read flat, not when read
+      // nested; a "}" that did not close it stays in doubt either way.
+      {"(* a (* b *)", false, true}, {"(* a (* b *) c *)", false, false, true},
+      {"{ a { b } c }", false, false, true}, {"{ a (* b }", false, false},
+      {"(* a { b *)", false, false}, {"{ Men\x81} a }", false, true, true},
   };
   for (const kept_case& c : table)
-    EXPECT_EQ(reference::strip_keeps(c.whole, c.cut_by_input_end), c.kept) << c.whole;
-  EXPECT_FALSE(reference::strip_keeps("(*" + std::string(65532, 'x') + "*)", false));
-  EXPECT_TRUE(reference::strip_keeps("(*" + std::string(65533, 'x') + "*)", false));
+    EXPECT_EQ(reference::strip_keeps(c.whole, c.cut_by_input_end, c.read_nested), c.kept) << c.whole;
+  EXPECT_FALSE(reference::strip_keeps("(*" + std::string(65532, 'x') + "*)", false, false));
+  EXPECT_TRUE(reference::strip_keeps("(*" + std::string(65533, 'x') + "*)", false, false));
 }
 
 }  // namespace

@@ -60,6 +60,9 @@ parted join-strings.pas $'\'a\' \'b\'; \'\' \'\''
 parted join-pragma.mod 'a < * b * > c'
 parted join-paren-star.mod 'a ( * b'
 parted join-real.mod '1 . . 2; 1 . E5; x := 1 . 5; 1. E5'
+parted join-dialect.pas $'@ @f; @@ @; .. .; .. ..; # &1; # %1; #&1 2; #% 1; # & x'
+parted join-high-bytes.pas $'var \xc3\x84rger: x \xc3\xa9; 12 \xc3\xa9 & \xc3\xa9 \x83\xc0 \xe9t\xe9'
+parted literals-of-lines.pas $'s := `a\n  b` `c`#13; t := \'\'\'\n  it\'s\n  \'\'\' \'x\';\n'
 
 # Blanks at the end of a comment's lines, and of the lines of an assembler
 # block, which hold them in their comments.
@@ -86,6 +89,12 @@ kept strip-notes.pas $'begin end. { copyright } { gone } {$R+} (* gone\ntoo *) x
 # its last "}" the second byte of a Shift-JIS character or not.
 kept strip-notes-open.pas $'begin end. { Men\x81}' 'NOTES {Men\x81}'
 kept strip-notes-closed.pas $'begin end. { Fu\xc3\x9f}' 'NOTES '
+# Comments that nest in Free Pascal's own modes: kept while the reading is
+# flat, read whole (and dropped) where they nest.
+kept strip-nested-flat.pas $'(* a (* b *) c *) { x { y } z } (* plain *) { plain } // (* { line\nw' \
+    'COMMENT (* a (* b *)' 'COMMENT { x { y }'
+kept strip-nested-objfpc.pas $'{$mode objfpc} (* a (* b *) c *) { x { y } z }\n{$MODE TP} (* d (* e *) f { g { h }' \
+    'COMMENT {$mode objfpc}' 'COMMENT {$MODE TP}' 'COMMENT (* d (* e *)' 'COMMENT { g { h }'
 kept strip-modula.mod $'(*$ pragma *) (* Copyright (* nested *) *) (* a (*$ b *) *) (*! c *) x' \
     'COMMENT (*$ pragma *)' 'COMMENT (* Copyright (* nested *) *)' 'COMMENT (*! c *)'
 

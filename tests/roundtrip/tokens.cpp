@@ -61,10 +61,11 @@ struct printer {
   bool strip = false;
   bool in_notes = false;
   std::string comment;  // the pieces of the comment being read
+  bool comment_nested = false;  // read with nesting on
   std::string notes;
 
-  void whole_comment(const std::string& text, bool cut_by_input_end) {
-    if (strip && !reference::strip_keeps(text, cut_by_input_end)) return;
+  void whole_comment(const std::string& text, bool cut_by_input_end, bool read_nested) {
+    if (strip && !reference::strip_keeps(text, cut_by_input_end, read_nested)) return;
     if (in_notes)
       add_to_notes(text);
     else
@@ -84,11 +85,12 @@ struct printer {
     if (t.line_comment) {
       // A line comment is whole by itself: it ends at its newline, or at
       // the end of the input, where the compacted text has a newline.
-      whole_comment(without_newline(t.text), false);
+      whole_comment(without_newline(t.text), false, false);
     } else if (reference::is_comment(t.what)) {
       comment += t.text;
+      comment_nested = t.read_nested;
       if (!reference::is_open_comment(t.what)) {
-        whole_comment(comment, t.cut_by_input_end);
+        whole_comment(comment, t.cut_by_input_end, comment_nested);
         comment.clear();
       }
     } else if (in_notes) {
@@ -106,7 +108,7 @@ struct printer {
 
   // A comment open at the end of the input (in the notes) ends there.
   void finish() {
-    if (!comment.empty()) whole_comment(comment, true);
+    if (!comment.empty()) whole_comment(comment, true, comment_nested);
     if (in_notes) print_token("NOTES", notes);
   }
 };
@@ -122,11 +124,13 @@ int main(int argc, char** argv) {
       options.modula = true;
     else if (std::strcmp(argv[arg], "-s") == 0)
       print.strip = true;
+    else if (std::strcmp(argv[arg], "--nested") == 0)
+      options.nested = true;
     else
       break;
   }
   if (arg + 1 != argc) {
-    std::fprintf(stderr, "usage: pakto_tokens [-m] [-s] FILE\n");
+    std::fprintf(stderr, "usage: pakto_tokens [-m] [-s] [--nested] FILE\n");
     return 2;
   }
   std::ifstream file(argv[arg], std::ios::binary);

@@ -11,7 +11,7 @@ namespace {
 // The text as the stripper reads it: with bytes to spare behind it, as the
 // input window has, and those bytes telltale letters, which must not count.
 pakto::piece_facts facts_of(const std::string& text) {
-  std::string padded = text + "copyright{license";
+  std::string padded = text + "*copyright{license";
   return pakto::read_piece(padded.data(), static_cast<int>(text.size()));
 }
 
@@ -50,6 +50,17 @@ TEST(CommentStripper, BracesAnywhereButBehindTheText) {
   EXPECT_TRUE(facts_of(std::string(33, ' ') + "{ ").brace);
   EXPECT_FALSE(facts_of(" outer }").brace);
   EXPECT_FALSE(facts_of(std::string(16, ' ')).brace);
+}
+
+// A "(*" whose two bytes both stand in the text, at every place across the
+// sixteen-byte steps; a "(" at the text's end has a "*" behind it, which
+// does not count.
+TEST(CommentStripper, ParenOpenersAnywhereButAcrossTheTextsEnd) {
+  for (std::size_t at = 0; at < 40; ++at) {
+    EXPECT_TRUE(facts_of(std::string(at, ' ') + "(*").paren) << at;
+    EXPECT_FALSE(facts_of(std::string(at, ' ') + "(").paren) << at;
+    EXPECT_FALSE(facts_of(std::string(at, ' ') + "( * *) (\n").paren) << at;
+  }
 }
 
 }  // namespace

@@ -58,6 +58,51 @@ TEST(Comments, ModulaCommentsNest) {
   EXPECT_EQ(scan_all("(* (* *) x"), (tokens{"LEAD_COMMENT (* (* *)", "WORD x"}));
 }
 
+// In Free Pascal's own modes Pascal comments nest too, each kind counting
+// only its own openers: from the start with --nested, and from a directive
+// that names such a mode ("{$mode objfpc}", "{$mode fpc}") until one that
+// names another, in each stream afresh.
+TEST(Comments, PascalCommentsNestInFreePascalsModes) {
+  check_scans({
+      {"(* a (* b *) c *) x", {"LEAD_COMMENT (* a (* b *) c *)", "WORD x"}},
+      {"{ a { b } c } x", {"LEAD_COMMENT { a { b } c }", "WORD x"}},
+      {"{ (* } x (* { *) y", {"LEAD_COMMENT { (* }", "WORD x", "COMMENT (* { *)", "WORD y"}},
+      {"{ a {\n b } c\n} x", {"LEAD_COMMENT_OPEN { a {\n", "COMMENT_OPEN  b } c\n",
+                              "COMMENT }", "WORD x"}},
+      {"(* (*) *) *) y", {"LEAD_COMMENT (* (*) *) *)", "WORD y"}},
+      {"{ \x81} } x", {"LEAD_COMMENT { \x81} }", "WORD x"}},  // a Shift-JIS trail byte
+      {"{ \xC3\xBC} x", {"LEAD_COMMENT { \xC3\xBC}", "WORD x"}},
+      {"{ it's { 'a } } x", {"LEAD_COMMENT { it's { 'a } }", "WORD x"}},
+      {"{$mode delphi}{ a { b } }", {"LEAD_COMMENT {$mode delphi}", "COMMENT { a { b }",
+                                     "SYMBOL }"}},
+  }, NESTED);
+  check_scans({
+      {"{$mode objfpc}(* a (* b *) c *){$MODE TP}(* a (* b *) c",
+       {"LEAD_COMMENT {$mode objfpc}", "COMMENT (* a (* b *) c *)", "COMMENT {$MODE TP}",
+        "COMMENT (* a (* b *)", "WORD c"}},
+      {"{$Mode FPC}{ a { b } }", {"LEAD_COMMENT {$Mode FPC}", "COMMENT { a { b } }"}},
+      {"(*$mode\tobjfpc*){ a { b } }", {"LEAD_COMMENT (*$mode\tobjfpc*)",
+                                        "COMMENT { a { b } }"}},
+      {"{$modeswitch objfpc}{ a { b } }", {"LEAD_COMMENT {$modeswitch objfpc}",
+                                           "COMMENT { a { b }", "SYMBOL }"}},
+      {"{$mode objfpcx}{ a { b } }", {"LEAD_COMMENT {$mode objfpcx}", "COMMENT { a { b }",
+                                      "SYMBOL }"}},
+      {"{ $mode objfpc}{ a { b } }", {"LEAD_COMMENT { $mode objfpc}", "COMMENT { a { b }",
+                                      "SYMBOL }"}},
+  });
+  EXPECT_EQ(diagnostic_of("{ a {\n b }", NESTED), "pakto: EOF in comment at #2\n");
+  EXPECT_EQ(diagnostic_of("(* a (* b *)", NESTED), "pakto: EOF in comment at #1\n");
+  // Each stream begins flat again.
+  scanner_on_bytes s("{$mode objfpc}");
+  while (pakto::next_token(*s) != pakto::TOK_EOF) {
+  }
+  EXPECT_TRUE(s->nested_comments);
+  s.next_stream("{ a { b } }");
+  EXPECT_FALSE(s->nested_comments);
+  EXPECT_EQ(pakto::next_token(*s), pakto::TOK_LEAD_COMMENT);
+  EXPECT_EQ(std::string(s->text, s->len), "{ a { b }");
+}
+
 // "//" begins a comment that runs to the end of its line, newline included;
 // the next token then begins a line, as after a newline between tokens.
 TEST(Comments, LineComments) {
@@ -202,6 +247,42 @@ TEST(Strings, DiagnosticsInTheirOrder) {
             "pakto: string too long at #1\n");
   EXPECT_EQ(diagnostic_of(full + "''"),
             "pakto: string too long at #1\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Literals of many lines: Free Pascal's backtick strings and Delphi's
+// triple-quoted ones, each one token of its bytes, newlines included; a
+// fault in one names the line it opened on, and the lines it spans count.
+TEST(Strings, LiteralsOfManyLines) {
+  check_scans({
+      {"s=`a\n b`;", {"WORD s", "SYMBOL =", "STRING `a\n b`", "DELIMITER ;"}},
+      {"`it's` `{c}` ``", {"STRING `it's`", "STRING `{c}`", "STRING ``"}},
+      {"`a``b`", {"STRING `a`", "STRING `b`"}},
+      {"s:='''\n  it's\n\t ''';", {"WORD s", "SYMBOL :=", "STRING '''\n  it's\n\t '''",
+                                  "DELIMITER ;"}},
+      {"'''  \t\nx ''' y\n  ''''x'", {"STRING '''  \t\nx ''' y\n  '''", "STRING 'x'"}},
+      {"'''' '''x'", {"STRING ''''", "STRING '''x'"}},
+      {"`\x83`` x", {"STRING `\x83``", "WORD x"}},        // a Shift-JIS trail byte
+      {"`\xC3\x83` x", {"STRING `\xC3\x83`", "WORD x"}},  // UTF-8 before the backtick
+      {"`a\nb` x", {"SYMBOL `", "WORD a", "WORD b", "SYMBOL `", "WORD x"}, MODULA},
+      {"end. `a\nb", {"WORD end", "FINAL_DOT .", "SYMBOL `", "WORD a", "WORD b"}},
+      {"end. `a` '''\nb'''", {"WORD end", "FINAL_DOT .", "SYMBOL `", "WORD a", "SYMBOL `",
+                              "SYMBOL '", "STRING ''", "WORD b", "SYMBOL '", "STRING ''"}},
+      {"end. '''\nb", {"WORD end", "FINAL_DOT .", "SYMBOL '", "STRING ''", "WORD b"}},
+  });
+  EXPECT_EQ(diagnostic_of("x\n`a\n\nb"), "pakto: EOF in string at #2\n");
+  EXPECT_EQ(diagnostic_of("x\n'''\na\n''\n"), "pakto: EOF in string at #2\n");
+  EXPECT_EQ(diagnostic_of("`a\nb`\n\n'x"), "pakto: EOF in string at #4\n");
+  EXPECT_EQ(diagnostic_of("'''\na\n'''\n'x\n"), "pakto: string across lines at #4\n");
+  const std::string full = "`" + std::string(500, '\n') + std::string(521, 's');
+  EXPECT_EQ(scan_all(full + "`"), (tokens{"STRING " + full + "`"}));
+  EXPECT_EQ(diagnostic_of(full + "s`"), "pakto: string too long at #1\n");
+  const std::string triple = "'''\n" + std::string(1015, 's') + "\n";
+  EXPECT_EQ(scan_all(triple + "'''"), (tokens{"STRING " + triple + "'''"}));
+  EXPECT_EQ(diagnostic_of(triple + " '''"), "pakto: string too long at #1\n");
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ std::vector<named_kernel> kernels() {
 bool in_set(int set, unsigned char c, unsigned char next, bool modula) {
   switch (set) {
     case pakto::SET_WORD:
-      return pakto::is_word_byte(c);
+      return pakto::is_word_byte(modula, c);
     case pakto::SET_DIGIT:
       return pakto::is_ascii_digit(c);
     case pakto::SET_BLANK:
@@ -43,7 +43,7 @@ bool in_set(int set, unsigned char c, unsigned char next, bool modula) {
       return c == '\n';
     case pakto::SET_SLOW:
       return c == 0 || c >= 0x80 || c == '\'' ||
-             (modula ? c == '"' : std::strchr("{#%&$", c) != nullptr) ||
+             (modula ? c == '"' : std::strchr("{#%&$`", c) != nullptr) ||
              pakto::opens_comment(modula, static_cast<char>(c), next);
     case pakto::SET_PAIR:
       return pakto::forms_symbol_pair(modula, static_cast<char>(c), next);

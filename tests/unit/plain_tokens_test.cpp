@@ -137,7 +137,8 @@ std::string token_soup(unsigned seed, std::size_t bytes) {
       "//c\n", "(.", ".)", ":=", "<=", "<>", "<<=", "...", "..", ".", ",", ";", "(", ")", "^",
       "^M", "+", "-", "*", "/", "=", "<", ">", "<*", "*>", "#", "@", "[", "]", "0FFH", "1.E5",
       "\xC3\xA9", "\t", " ", "  ", "\n", "\n\n", "\n \n", "end.", "asm mov ax end;",
-      "aVeryLongIdentifierOfMoreThanThirtyTwoLetters"};
+      "aVeryLongIdentifierOfMoreThanThirtyTwoLetters", "@@", "#&17", "#%10", "x\xC3\xA9",
+      "\xE9t\xE9", "\x83\\", "`b\nt`", "'''\n x\n  '''"};
   std::mt19937 random(seed);
   // Now and then white space longer than the walk looks ahead in one read,
   // of every length about it.
@@ -203,7 +204,9 @@ TEST(PlainTokens, TakesTheCommonTokensAndLeavesTheRest) {
       {"s (*c*) (.1.) y", "[s] [(*c*)] (. [1] .) y", pakto_test::PASCAL},
       {"s end. x", "[s] end [.] x", pakto_test::PASCAL},
       {"s end; x", "[s] end ; x", pakto_test::PASCAL},
-      {"s \xC3\xA9 x", "[s] [\xC3] [\xA9] x", pakto_test::PASCAL},
+      {"s \xC3\xA9 x", "[s] [\xC3\xA9] x", pakto_test::PASCAL},
+      {"s a\xC3\xA9" "b x \xC3\xA9", "[s] [a\xC3\xA9" "b] x [\xC3\xA9]", pakto_test::PASCAL},
+      {"s \xC3\xA9 x", "[s] [\xC3] [\xA9] x", pakto_test::MODULA},
       {"s a1234567890123456789012345678901 b", "[s] a1234567890123456789012345678901 b",
        pakto_test::PASCAL},
       {"s a12345678901234567890123456789012 b", "[s] [a12345678901234567890123456789012] b",

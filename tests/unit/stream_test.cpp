@@ -61,7 +61,10 @@ TEST(Stream, ByteOrderMarkAtTheStreamStart) {
   EXPECT_EQ(std::string(s->text, s->len), "program");
   scanner_on_bytes plain("program");
   EXPECT_FALSE(plain->byte_order_mark);
-  EXPECT_EQ(scan_all("x \xEF\xBB\xBF").size(), 4u);
+  // Elsewhere its bytes are bytes of code: a word in Pascal, three symbols
+  // in Modula-2.
+  EXPECT_EQ(scan_all("x \xEF\xBB\xBF").size(), 2u);
+  EXPECT_EQ(scan_all("x \xEF\xBB\xBF", MODULA).size(), 4u);
 }
 
 TEST(Stream, EmptyStreamGivesEofAgainAndAgain) {

@@ -28,8 +28,10 @@ std::vector<std::string> tokens_of_mode(bool modula) {
   for (const pakto::symbol_pair& pair : pakto::TWO_CHARACTER_SYMBOLS)
     candidates.push_back(std::string{pair.first, pair.second});
   for (const char* other : {"a", "e", "_x", "&a", "1", "1e", "1E", "1.5", "1e5", "$1E", "#13",
-                            "#$1B", "%1", "1.", "0FFH", "17B", "'a'", "\"a\"", "{c}", "(*c*)",
-                            "<*", "*>", "\xEF", "\xBB\xBF"})
+                            "#$1B", "#&17", "#%1", "#&", "...", "%1", "1.", "0FFH", "17B", "'a'",
+                            "\"a\"", "{c}", "(*c*)",
+                            "<*", "*>", "\xEF", "\xBB\xBF", "\xC3\xA9", "x\xE9", "`a`", "`a\nb`",
+                            "'''\na\n'''"})
     candidates.push_back(other);
   std::vector<std::string> tokens;
   for (const std::string& candidate : candidates) {
@@ -123,7 +125,8 @@ TEST(Symbols, SplitsOperatorsAndPunctuation) {
   check_scans({
       {"x:=y", {"WORD x", "SYMBOL :=", "WORD y"}},
       {": =", {"SYMBOL :", "SYMBOL ="}},
-      {"...", {"SYMBOL ..", "SYMBOL ."}},
+      {"...", {"SYMBOL ..."}},
+      {"...", {"SYMBOL ..", "SYMBOL ."}, MODULA},
       {"=<", {"SYMBOL =", "SYMBOL <"}},
       {"<> <= >= < >", {"SYMBOL <>", "SYMBOL <=", "SYMBOL >=", "SYMBOL <",
                         "SYMBOL >"}},
@@ -158,6 +161,26 @@ TEST(Symbols, SymbolsOfTwoCharactersStayWhole) {
                              "RPAREN )", "SYMBOL *", "SYMBOL ="}, MODULA},
       {"<* *>", {"SYMBOL <", "SYMBOL *", "SYMBOL *", "SYMBOL >"}},
   });
+}
+
+// What Free Pascal, Delphi and Mac Pascal read as one token: "@@" (the
+// address of a procedure variable itself), "..." (the variadic marker) and
+// the octal and binary character codes; Modula-2 reads none of them.
+TEST(Symbols, DialectTokensStayWhole) {
+  check_scans({
+      {"x:=@@f;", {"WORD x", "SYMBOL :=", "SYMBOL @@", "WORD f", "DELIMITER ;"}},
+      {"@@@ @ @", {"SYMBOL @@", "SYMBOL @", "SYMBOL @", "SYMBOL @"}},
+      {"(fmt; ...)", {"LPAREN (", "WORD fmt", "DELIMITER ;", "SYMBOL ...", "RPAREN )"}},
+      {".... ..", {"SYMBOL ...", "SYMBOL .", "SYMBOL .."}},
+      {"1...5", {"NUMBER 1", "SYMBOL ...", "NUMBER 5"}},
+      {"#&101#%1000001'a'#$41", {"NUMBER #&101", "NUMBER #%1000001", "STRING 'a'",
+                                 "NUMBER #$41"}},
+      {"#& #%x #&19", {"NUMBER #&", "NUMBER #%", "WORD x", "NUMBER #&19"}},
+      {"@@f ... #&1", {"SYMBOL @", "SYMBOL @", "WORD f", "SYMBOL ..", "SYMBOL .",
+                       "SYMBOL #", "SYMBOL &", "NUMBER 1"}, MODULA},
+  });
+  EXPECT_EQ(scan_all("#&" + std::string(1021, '1')).size(), 1u);
+  EXPECT_EQ(diagnostic_of("#%" + std::string(1022, '1')), "pakto: number too long at #1\n");
 }
 
 // "&" before an identifier byte begins a word ("&begin", the octal "&17"),
@@ -256,8 +279,23 @@ TEST(Symbols, HashIsACharacterCodeOnlyInPascalMode) {
 TEST(Symbols, BytesOutsideTheClassesAreOneCharacterSymbols) {
   EXPECT_EQ(scan_all(std::string("a\0b", 3)),
             (tokens{"WORD a", std::string("SYMBOL \0", 8), "WORD b"}));
-  EXPECT_EQ(scan_all("\x83\xC0"), (tokens{"SYMBOL \x83", "SYMBOL \xC0"}));
+  EXPECT_EQ(scan_all("\x83\xC0", MODULA), (tokens{"SYMBOL \x83", "SYMBOL \xC0"}));
   EXPECT_EQ(scan_all("\x01"), (tokens{"SYMBOL \x01"}));
+}
+
+// In Pascal a byte from 0x80 up is a word byte, wherever it stands in the
+// word: UTF-8 identifiers and those of a code page are words.
+TEST(Symbols, BytesFromHexEightyUpAreWordBytesInPascal) {
+  check_scans({
+      {"var \xC3\x84rger:x\xC3\xA9;", {"WORD var", "WORD \xC3\x84rger", "SYMBOL :",
+                                       "WORD x\xC3\xA9", "DELIMITER ;"}},
+      {"\x83\xC0 Gr\xF6\xDF" "e", {"WORD \x83\xC0", "WORD Gr\xF6\xDF" "e"}},
+      {"12\xC3\xA9 &\xC3\xA9 end\xC3\xA9.", {"NUMBER 12", "WORD \xC3\xA9", "WORD &\xC3\xA9",
+                                             "WORD end\xC3\xA9", "SYMBOL ."}},
+      {"var \xC3\x84", {"WORD var", "SYMBOL \xC3", "SYMBOL \x84"}, MODULA},
+  });
+  EXPECT_EQ(scan_all("\xC3" + std::string(1022, '\xA9')).size(), 1u);
+  EXPECT_EQ(diagnostic_of("\xC3" + std::string(1023, '\xA9')), "pakto: string too long at #1\n");
 }
 
 }  // namespace

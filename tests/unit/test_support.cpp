@@ -55,7 +55,7 @@ int memory_file(const std::string& bytes) {
 }
 
 scanner_on_bytes::scanner_on_bytes(const std::string& input, scan_mode mode)
-    : scanner_(std::make_unique<scanner>(scanner_options{mode.modula, mode.blank_lines})) {
+    : scanner_(std::make_unique<scanner>(scanner_options{mode.modula, mode.blank_lines, mode.nested})) {
   next_stream(input);
 }
 

@@ -15,10 +15,12 @@ namespace pakto_test {
 struct scan_mode {
   bool modula = false;
   bool blank_lines = false;
+  bool nested = false;  // --nested
 };
 inline const scan_mode PASCAL{false, false};
 inline const scan_mode MODULA{true, false};
 inline const scan_mode BLANKS{false, true};
+inline const scan_mode NESTED{false, false, true};
 
 // A folder of its own under /tmp, removed with everything in it when the
 // object goes: `path` holds its name.
