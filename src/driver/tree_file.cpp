@@ -138,7 +138,8 @@ std::string compact_file(formatter& f, temp_namer& names, const tree_item& item,
     // Its size is known: a small file is read in one read.
     open_input(f.scan.input, in, static_cast<uint64_t>(info.st_size));
     if (format_stream(f) == stream_outcome::malformed) {
-      report = "pakto: " + quoted_name(item.input) + ":" + std::to_string(f.scan.error.line) +
+      // The line where what the input's end left open began: the one to fix.
+      report = "pakto: " + quoted_name(item.input) + ":" + std::to_string(f.scan.error.opened_line) +
                ": " + diagnostic_message(f.scan.error) + "\n";
       // Under --all, the file goes to the output as it is, with its
       // message: the copy of the tree is complete. It has no map.

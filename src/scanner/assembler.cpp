@@ -113,10 +113,12 @@ bool copy_element(asm_line& line) {
   switch (line.next()) {
     case '{':
       s.mode.open_comment(BRACE_COMMENT);
+      s.comment_line = s.line_no;
       return line.take() && copy_open_comment(line);
     case '(':
       if (line.p[1] != '*') break;
       s.mode.open_comment(PAREN_COMMENT);
+      s.comment_line = s.line_no;
       return line.take() && line.take() && copy_open_comment(line);
     case '/':
       if (line.p[1] != '/') break;
@@ -211,6 +213,7 @@ void keep_asm_source(scanner& s, byte_ptr start) {
 }  // namespace
 
 token_kind scan_in_asm_block(scanner& s) {
+  if (s.asm_line == 0) s.asm_line = s.line_no;  // right behind "asm"
   // A comment left open at the end of the last line goes on from the first
   // byte of this one; otherwise white space and empty lines come first.
   const bool in_comment = s.mode.in_comment();

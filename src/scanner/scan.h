@@ -135,7 +135,10 @@ inline byte_ptr fail_at_input_end(scanner& s, diagnostic what);
 // What is recorded is final: every case that is no fault is decided before.
 inline byte_ptr fail(scanner& s, diagnostic what, byte_ptr detail = nullptr,
                      int detail_len = 0) {
-  s.error = {what, s.line_no, reinterpret_cast<const char*>(detail), detail_len};
+  const uint32_t opened = what == diagnostic::eof_in_comment     ? s.comment_line
+                          : what == diagnostic::eof_in_asm_block ? s.asm_line
+                                                                 : s.line_no;
+  s.error = {what, s.line_no, opened, reinterpret_cast<const char*>(detail), detail_len};
   return nullptr;
 }
 

@@ -43,6 +43,9 @@ enum class diagnostic : uint8_t {
 struct scan_error {
   diagnostic what = diagnostic::none;
   uint32_t line = 0;
+  // Where the comment, literal or assembler block that the input's end
+  // left open began (the line to fix), for those faults; else `line`.
+  uint32_t opened_line = 0;
   const char* detail = nullptr;
   int detail_len = 0;
 };
@@ -124,6 +127,8 @@ struct scanner {
   bool nested_comments = false;
   bool newline_seen = true;  // a newline was read since the last token
   uint32_t line_no = 1;      // input line being read, from 1
+  uint32_t comment_line = 1;  // where the comment open now began
+  uint32_t asm_line = 1;      // where the assembler block open now began
   scan_error error;          // set when next_token returns TOK_ERROR
   // When set (for a source map), a line of an assembler block is copied
   // here as it stood before it was squeezed, up to its newline or the end

@@ -137,6 +137,7 @@ token_kind scan_token(scanner& s) {
 
 void begin_stream(scanner& s) {
   s.line_no = 1;
+  s.comment_line = s.asm_line = 1;
   s.mode = {};  // plain code, no comment open
   s.newline_seen = true;  // the first token of a stream begins a line
   s.closer_in_doubt = false;

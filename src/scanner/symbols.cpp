@@ -48,6 +48,9 @@ __attribute__((noinline)) void note_keyword(scanner& s, byte_ptr word) {
   if (s.options.modula_mode) return;
   if (folded_three(word) == ASM_WORD) {
     s.mode.set(scan_mode::ASM_BLOCK, true);
+    // The line is taken where the block's first line is read: the walk over
+    // plain tokens counts its lines only once it ends.
+    s.asm_line = 0;
     return;
   }
   // Only white space or comments may stand between "end" and the "." that
@@ -100,6 +103,7 @@ byte_ptr scan_percent(scanner& s, byte_ptr start, token_kind& kind) {
 byte_ptr scan_paren(scanner& s, byte_ptr start, token_kind& kind) {
   if (opens_comment(s.options.modula_mode, '(', start[1])) {
     s.mode.open_comment(PAREN_COMMENT);
+    s.comment_line = s.line_no;
     return scan_comment(s, start, start + 2, kind);
   }
   byte_ptr end = scan_symbol<'('>(s, start);
@@ -146,6 +150,7 @@ byte_ptr dispatch(scanner& s, byte_ptr start, token_kind& kind) {
     case '{':
       if (modula) break;
       s.mode.open_comment(BRACE_COMMENT);
+      s.comment_line = s.line_no;
       return scan_comment(s, start, start + 1, kind);
     case '(':
       return scan_paren(s, start, kind);

@@ -101,6 +101,13 @@ std::vector<tree_case> cases() {
        small_tree({"-o", "out", "src"}, {{"src/b.pas", "x := 1;\n{ never closed"}}),
        "pakto: src/b.pas:2: EOF in comment\npakto: 1 of 3 files failed\n", 1,
        {{"out/a.pas", "src/a.pas"}, {"out/x/c.p", "src/x/c.p"}}},
+      {"UnclosedCommentAndAssemblerBlockNameTheLineTheyOpenedOn",
+       small_tree({"-o", "out", "src"}, {{"src/b.pas", "x := 1;\n{ opened here\nstill\nand still\n"},
+                                          {"src/c.pas", "begin\nasm\n mov ax, 1\n { a comment }\n"},
+                                          {"src/d.pas", "begin asm\n mov ax, 1 (* open\n\n"}}),
+       "pakto: src/b.pas:2: EOF in comment\npakto: src/c.pas:2: EOF in asm block\n"
+       "pakto: src/d.pas:2: EOF in comment\npakto: 3 of 5 files failed\n", 1,
+       {{"out/a.pas", "src/a.pas"}, {"out/x/c.p", "src/x/c.p"}}},
       {"MalformedModulaNumber",
        with<invocation>(small_tree({"-m", "-o", "out", "src"}, {{"src/b.mod", "x := 1;\ny := 12AB;"},
                                                                 {"src/c.mod", MODULA}}),
