@@ -42,7 +42,7 @@ void collect(const std::string& dir, const std::string& sub, outcome& result) {
     std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
     std::string path = sub.empty() ? name : sub + "/" + name;
-    if (path == ".stdin" || path == ".stdout" || path == ".stderr") continue;
+    if (path == ".stdin" || path == ".stdout" || path == ".stderr" || path == ".pakto") continue;
     struct stat info;
     if (::lstat((dir + "/" + path).c_str(), &info) != 0) continue;
     if (S_ISDIR(info.st_mode)) {
@@ -91,6 +91,10 @@ outcome run_pakto(const invocation& how) {
     // and be refused what its permission bits refuse.
     std::string own = "chown -R -h nobody '" + dir + "'";
     if (std::system(own.c_str()) != 0) throw std::runtime_error("chown failed");
+    // The binary may lie where nobody may not go: a copy in the work
+    // folder is run.
+    std::string copy = "cp '" PAKTO_BINARY "' '" + dir + "/.pakto' && chmod 755 '" + dir + "/.pakto'";
+    if (std::system(copy.c_str()) != 0) throw std::runtime_error("cannot copy the binary");
   }
   std::string in_path = dir + "/.stdin", out_path = dir + "/.stdout",
               err_path = dir + "/.stderr";
@@ -140,7 +144,7 @@ outcome run_pakto(const invocation& how) {
     std::vector<std::string> args = how.args;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    ::execv(PAKTO_BINARY, argv.data());
+    ::execv(as_nobody ? (dir + "/.pakto").c_str() : PAKTO_BINARY, argv.data());
     _exit(127);
   }
   int wait_status = 0;
