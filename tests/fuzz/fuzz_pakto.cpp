@@ -650,7 +650,7 @@ void check_lines(const stream_view& v, const std::vector<piece>& pieces,
         const std::size_t line = ink_line[at];
         // A literal of many lines spans its own lines, and no others.
         const std::size_t own_lines =
-            p.kind == pakto::TOK_STRING
+            p.what == kind::string
                 ? static_cast<std::size_t>(std::count(p.text.begin(), p.text.end(), '\n'))
                 : 0;
         if (ink_line[at + n - 1] != line + own_lines)
