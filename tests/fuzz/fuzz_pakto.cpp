@@ -353,7 +353,7 @@ struct scan_result {
 scan_result scan_text(const std::string& bytes, const pakto::settings& chosen,
                       bool fail_at_end = false) {
   reference::reading r =
-      reference::read_tokens(bytes, {chosen.modula_mode, chosen.blank_lines}, fail_at_end);
+      reference::read_tokens(bytes, {chosen.modula_mode, chosen.blank_lines, chosen.nested_comments}, fail_at_end);
   scan_result result;
   result.pieces = std::move(r.tokens);
   result.byte_order_mark = r.byte_order_mark;
@@ -689,7 +689,12 @@ void check_lines(const stream_view& v, const std::vector<piece>& pieces,
   // behind the byte order mark ends the mark's line.
   std::size_t empty_lines = 0, blank_lines = 0;
   for (std::size_t l = 0; l < lines; ++l) empty_lines += line_starts[l + 1] - line_starts[l] == 1;
-  for (const piece& p : pieces) blank_lines += p.what == kind::blank_line || p.text == "\n";
+  for (const piece& p : pieces) {
+    blank_lines += p.what == kind::blank_line || p.text == "\n";
+    if (p.what == kind::string)  // each newline right behind another
+      for (std::size_t i = 1; i < p.text.size(); ++i)
+        blank_lines += p.text[i] == '\n' && p.text[i - 1] == '\n';
+  }
   if (v.byte_order_mark && !pieces.empty() && pieces[0].what == kind::blank_line)
     --blank_lines;
   if (empty_lines != blank_lines)

@@ -419,8 +419,11 @@ class reader {
     return emit(kind::string, start, end);
   }
 
-  bool unclosed_many_lines(std::size_t start, std::size_t i) {
-    if (i - start >= LONGEST_TOKEN) return fail(fault::string_too_long, start);
+  // A literal of many lines with no closer before `longest` bytes (which
+  // leave room for its closer) is too long; one the text ends in is cut
+  // short.
+  bool unclosed_many_lines(std::size_t start, std::size_t i, std::size_t longest) {
+    if (i - start >= longest) return fail(fault::string_too_long, start);
     if (read_fails_) return false;  // the text ends at the failed read
     return fail(fault::eof_in_string, start);
   }
@@ -431,7 +434,7 @@ class reader {
     if (in_notes_) return emit(kind::symbol, start, start + 1);
     shift_jis_pairing pairing;
     for (std::size_t i = start + 1;; ++i) {
-      if (at_end(i) || i - start >= LONGEST_TOKEN) return unclosed_many_lines(start, i);
+      if (at_end(i) || i - start >= LONGEST_TOKEN) return unclosed_many_lines(start, i, LONGEST_TOKEN);
       const unsigned char c = at(i);
       if (c == '`' && (!pairing.next_is_trail || is_well_formed_utf8(t_, start + 1, i)))
         return many_lines_token(start, i + 1);
@@ -451,7 +454,8 @@ class reader {
 
   bool triple_quoted(std::size_t start) {
     for (std::size_t i = start + 3;; ++i) {
-      if (at_end(i) || i - start >= LONGEST_TOKEN - 2) return unclosed_many_lines(start, i);
+      if (at_end(i) || i - start >= LONGEST_TOKEN - 2)
+        return unclosed_many_lines(start, i, LONGEST_TOKEN - 2);
       if (at(i) != '\n') continue;
       std::size_t k = i + 1;
       while (!at_end(k) && (at(k) == ' ' || at(k) == '\t')) ++k;
@@ -460,9 +464,9 @@ class reader {
   }
 
   // A directive that names a mode: {$mode NAME} or (*$mode NAME*), in any
-  // letter case. Free Pascal's own modes make comments nest, any other
-  // reads them flat; "{$mode}" alone and "{$modeswitch ...}" change
-  // nothing.
+  // letter case, a comment of one line. Free Pascal's own modes make
+  // comments nest, any other reads them flat; "{$mode}" alone and
+  // "{$modeswitch ...}" change nothing.
   void note_mode_directive(std::size_t start, std::size_t end) {
     if (!pascal()) return;
     std::size_t i = start;
@@ -472,11 +476,11 @@ class reader {
       i += 3;
     else
       return;
-    if (!stands_at_folded(i, "mode") || word_byte(at(i + 4))) return;
+    if (!stands_at_folded(i, "mode") || !is_white(at(i + 4))) return;
     i += 4;
     while (i < end && is_blank(at(i))) ++i;
     std::size_t name_end = i;
-    while (name_end < end && is_ascii_word_byte(at(name_end))) ++name_end;
+    while (name_end < end && word_byte(at(name_end))) ++name_end;
     if (name_end == i) return;
     bool nests = false;
     for (const char* mode : NESTING_MODES)
@@ -543,7 +547,7 @@ class reader {
           comment_ = nullptr;
           emit(what, start, i);
           r_.tokens.back().read_nested = nests;
-          note_mode_directive(comment_start_, i);
+          if (start == comment_start_) note_mode_directive(start, i);  // a directive is one line
           return true;
         }
       }
