@@ -536,13 +536,16 @@ class reader {
         r_.tokens.back().read_nested = nests;
         return true;
       }
-      if (nests && i - 1 >= closers_from && stands_at(i - 1, form.open)) {
+      // A byte that is the second of a Shift-JIS character is neither an
+      // opener nor a closer, unless the line before it is UTF-8.
+      auto hidden = [&] {
+        return form.knows_shift_jis && pairing.next_is_trail && !is_well_formed_utf8(t_, start, i - 1);
+      };
+      if (nests && i - 1 >= closers_from && stands_at(i - 1, form.open) && !hidden()) {
         ++depth_;
         closers_from = i - 1 + std::strlen(form.open);
       } else if (i >= closer_length && i - closer_length >= closers_from &&
-                 stands_at(i - closer_length, form.close) &&
-                 !(form.knows_shift_jis && pairing.next_is_trail &&
-                   !is_well_formed_utf8(t_, start, i - 1))) {
+                 stands_at(i - closer_length, form.close) && !hidden()) {
         if (!nests || --depth_ == 0) {
           comment_ = nullptr;
           emit(what, start, i);
