@@ -464,9 +464,9 @@ class reader {
   }
 
   // A directive that names a mode: {$mode NAME} or (*$mode NAME*), in any
-  // letter case, a comment of one line. Free Pascal's own modes make
-  // comments nest, any other reads them flat; "{$mode}" alone and
-  // "{$modeswitch ...}" change nothing.
+  // letter case, a comment of one line, a blank behind "mode". Free
+  // Pascal's own modes make comments nest, any other reads them flat;
+  // "{$mode}" alone and "{$modeswitch ...}" change nothing.
   void note_mode_directive(std::size_t start, std::size_t end) {
     if (!pascal()) return;
     std::size_t i = start;
@@ -481,8 +481,7 @@ class reader {
     while (i < end && is_blank(at(i))) ++i;
     std::size_t name_end = i;
     while (name_end < end && word_byte(at(name_end))) ++name_end;
-    if (name_end == i) return;
-    bool nests = false;
+    bool nests = false;  // a name that is none (as "{$mode @x}") is another mode
     for (const char* mode : NESTING_MODES)
       if (std::strlen(mode) == name_end - i && stands_at_folded(i, mode)) nests = true;
     nested_ = nests;
