@@ -174,7 +174,9 @@ byte_ptr scan_line_comment(scanner& s, byte_ptr start, token_kind& kind) {
   s.closer_in_doubt = false;
   for (byte_ptr p = start + 2;; ++p) {
     p = find_stop<false>(p, limit, '\n');
-    if (p == s.input.end) return p;
+    // At the end of the input the comment gets the newline its output line
+    // ends in: with it, it must fit as any line comment does.
+    if (p == s.input.end && p < limit) return p;
     if (p == limit) return fail(s, diagnostic::comment_too_long);
     if (*p == '\n') {
       s.mode.set(scan_mode::LINE_ENDED, true);

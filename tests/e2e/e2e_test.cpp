@@ -441,6 +441,12 @@ std::vector<e2e_case> cases() {
       {"LineCommentThenBlankLineWithB", {{"-b"}, "x // c\n\ny"}, "x// c\n\ny\n", "", 0},
       {"LineCommentTooLong", {{}, "//" + std::string(1022, 'c') + "\n"}, "",
        "pakto: Comment too long at #1\n", 1},
+      // At the end of the input a line comment gets the newline of its
+      // output line: with it, it must fit, or the output would not read.
+      {"LineCommentAtTheEndOfTheInputFitsWithItsNewline",
+       {{}, "//" + std::string(1020, 'c')}, "//" + std::string(1020, 'c') + "\n", "", 0},
+      {"LineCommentAtTheEndOfTheInputTooLongWithItsNewline",
+       {{}, "//" + std::string(1021, 'c')}, "", "pakto: Comment too long at #1\n", 1},
 
       // Symbols and literals of later dialects.
       {"SymbolsOfTwoCharactersAtRightLimit1", {{"-r1"}, "a+=b-=c*=d/=e**f><g<<h>>i(.j.)"},

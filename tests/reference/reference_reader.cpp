@@ -492,7 +492,9 @@ class reader {
     const kind what = newline_seen_ ? kind::lead_comment : kind::comment;
     std::size_t i = start + 2;
     for (;; ++i) {
-      if (at_end(i)) break;
+      // At the end of the text it is read with the newline its output line
+      // ends in, which must fit too.
+      if (at_end(i) && i - start < LONGEST_TOKEN) break;
       if (i - start >= LONGEST_TOKEN) return fail(fault::comment_too_long, start);
       if (at(i) == '\n') {
         ++line_;
