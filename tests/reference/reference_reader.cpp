@@ -480,7 +480,7 @@ class reader {
     i += 4;
     while (i < end && is_blank(at(i))) ++i;
     std::size_t name_end = i;
-    while (name_end < end && word_byte(at(name_end))) ++name_end;
+    while (name_end < end && is_ascii_word_byte(at(name_end))) ++name_end;
     bool nests = false;  // a name that is none (as "{$mode @x}") is another mode
     for (const char* mode : NESTING_MODES)
       if (std::strlen(mode) == name_end - i && stands_at_folded(i, mode)) nests = true;
