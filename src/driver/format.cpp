@@ -310,6 +310,10 @@ stream_outcome format_stream(formatter& f) {
     if (mapped) note_origin(lay, 3, 1, 0);
     emit_text(lay, BYTE_ORDER_MARK, 3);
     prev.cls = CLASS_BYTE_ORDER_MARK;
+  } else if (first_token_reads_as_mark(scan)) {
+    // It had white space in front of it, and keeps a blank: the output of
+    // every stream can be the start of a file.
+    emit_text(lay, " ", 1);
   }
   for (;;) {
     if (f.plain_tokens) prev = take_plain_run(f, prev);

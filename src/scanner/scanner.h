@@ -147,6 +147,13 @@ constexpr char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
 // takes a byte order mark off the stream's start.
 void begin_stream(scanner& s);
 
+// True when a Pascal stream has no byte order mark and its first token,
+// behind white space, begins with the mark's bytes (a word: bytes from
+// 0x80 on are word bytes). Printed first, it would read back as a mark and the
+// word without it. Called after begin_stream; it may take the white space
+// in front of that token, which the token's scan would skip anyway.
+bool first_token_reads_as_mark(scanner& s);
+
 // The next token's kind; its text is left in s.text. After TOK_EOF every
 // further call returns TOK_EOF again. TOK_ERROR ends the stream: s.error
 // says what was wrong.

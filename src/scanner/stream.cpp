@@ -148,6 +148,29 @@ void begin_stream(scanner& s) {
   if (s.byte_order_mark) s.input.pos += 3;
 }
 
+bool first_token_reads_as_mark(scanner& s) {
+  // In Modula-2 the byte 0xEF is a symbol of its own, which keeps the
+  // bytes behind it apart.
+  if (s.byte_order_mark || s.options.modula_mode) return false;
+  input_window& in = s.input;
+  byte_ptr p = in.pos;
+  if (!s.options.blank_lines) {
+    skip_white_space_from(s, p);
+    p = in.pos;
+  } else {
+    // A newline in front of the token prints a blank line before it. Blanks
+    // and tabs alone are taken as the token's scan would take them.
+    for (;;) {
+      p = skip_blanks_and_tabs(p);
+      if (*p != 0 || p != in.end || at_stream_end(in)) break;
+      in.pos = p;
+      fill_window(in);
+      p = in.pos;
+    }
+  }
+  return p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF;
+}
+
 token_kind next_token(scanner& s) {
   token_kind kind = scan_token(s);
   // What the next token is told: whether a newline comes before it.

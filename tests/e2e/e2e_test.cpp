@@ -375,6 +375,16 @@ std::vector<e2e_case> cases() {
       // are words, two here, which keep their blank.
       {"ByteOrderMarkBytesApartStayApart", {{"-m"}, "\xEF \xBB\xBF x"}, "\xEF \xBB\xBFx\n", "", 0},
       {"ByteOrderMarkBytesApartAreWordsInPascal", {{}, "\xEF \xBB\xBF x"}, "\xEF \xBB\xBF x\n", "", 0},
+      // A word that begins with the mark's bytes, behind white space, in a
+      // stream without the mark: printed first, it would read back as the
+      // mark and a shorter word, so it keeps one blank in front. Not so
+      // behind a blank line, or where a token was printed before it.
+      {"WordLikeTheMarkFirstKeepsABlank", {{}, "\n  \xEF\xBB\xBFx := 1;"}, " \xEF\xBB\xBFx:=1;\n", "", 0},
+      {"WordLikeTheMarkFirstAtRightLimit1", {{"-r1"}, "\t\xEF\xBB\xBFx;"}, " \xEF\xBB\xBFx\n;\n", "", 0},
+      {"WordLikeTheMarkBehindABlankLine", {{"-b"}, "\n\xEF\xBB\xBFx;"}, "\n\xEF\xBB\xBFx;\n", "", 0},
+      {"WordLikeTheMarkBehindTheMark", {{}, "\xEF\xBB\xBF \xEF\xBB\xBFx;"},
+       "\xEF\xBB\xBF\xEF\xBB\xBFx;\n", "", 0},
+      {"WordLikeTheMarkNotFirst", {{}, "y; \xEF\xBB\xBFx;"}, "y;\xEF\xBB\xBFx;\n", "", 0},
 
       // Numbers.
       {"NumbersInContextAtRightLimit20",

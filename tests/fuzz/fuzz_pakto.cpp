@@ -598,6 +598,7 @@ bool never_parted(const piece* before, const piece& a, const piece& b, bool modu
 struct stream_view {
   const std::string& out;  // the output of the stream
   bool byte_order_mark;
+  bool modula;
   int index;               // of the stream, from 1, for the messages
 };
 
@@ -761,6 +762,12 @@ void check_spacing(const stream_view& v, const std::vector<piece>& pieces) {
         violated_at(v, line_at(i), "white space other than blanks and line ends between tokens");
     }
     const bool line_start = from == text_start || out[from - 1] == '\n';
+    // A first word that begins with the mark's bytes keeps one blank in
+    // front of it in a stream without the mark (not in Modula-2, where
+    // 0xEF is a symbol that keeps the bytes behind it apart).
+    const bool guards_mark = !v.byte_order_mark && !v.modula && from == 0 && to == 1 &&
+                             out.compare(1, 3, "\xEF\xBB\xBF") == 0;
+    if (guards_mark) return;
     if ((blanks && (newlines || line_start)) || (last && blanks))
       violated_at(v, line_at(from), "a line with indentation or a trailing blank");
   };
@@ -1045,7 +1052,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (result.read_failed[i] != scan.read_failed)
       violated(scan.read_failed ? "a failed read goes unreported"
                                 : "a read failure is reported that never happened");
-    check_stream({stream_out, scan.byte_order_mark, static_cast<int>(i) + 1}, expected, chosen);
+    check_stream({stream_out, scan.byte_order_mark, chosen.modula_mode, static_cast<int>(i) + 1}, expected, chosen);
   }
   return 0;
 }
