@@ -15,6 +15,7 @@
 #include "driver/open_folder.h"
 #include "driver/options.h"
 #include "driver/quoting.h"
+#include "driver/tree_paths.h"
 #include "driver/translate.h"
 #include "driver/tree_run.h"
 
@@ -91,7 +92,7 @@ operand_result format_operand(formatter& f, const char* operand, bool modula) {
   if (std::strcmp(operand, "-") == 0) return format_fd(f, STDIN_FILENO, "-");
   std::string name = operand;
   int fd = open_source(name);
-  if (fd < 0) fd = open_source(name + (modula ? ".mod" : ".pas"));
+  if (fd < 0) fd = open_source(pakto::with_default_suffix(name, modula));
   if (fd < 0) {
     report_unreadable(operand);
     return operand_result::unreadable;

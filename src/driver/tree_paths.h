@@ -12,6 +12,13 @@ namespace pakto {
 // .inc .lpr .dpr .dpk, or .mod .def under -m.
 bool has_source_suffix(const std::string& name, bool modula);
 
+// An operand that does not open as typed is tried again with the default
+// suffix appended, in either mode, whether or not it has a suffix already
+// ("a.pas" is tried as "a.pas.pas"); messages name it as typed.
+inline std::string with_default_suffix(const std::string& typed, bool modula) {
+  return typed + (modula ? ".mod" : ".pas");
+}
+
 // An absolute path without "." components, ".." components, repeated
 // slashes or a trailing slash: `path` read from `cwd` (itself absolute)
 // when it is relative. A ".." above the root stays at the root.

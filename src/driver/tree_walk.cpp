@@ -206,7 +206,7 @@ void tree_walk::classify(operand& op, const file_identity* standard_input) {
   if (error == ENOTDIR || error == ENOENT) {
     error = opens(op.path, info);
     if (error == ENOENT || (error == 0 && S_ISDIR(info.st_mode))) {
-      op.path = op.typed + (choices_.modula ? ".mod" : ".pas");
+      op.path = with_default_suffix(op.typed, choices_.modula);
       int retried = opens(op.path, info);
       if (retried == 0 && S_ISDIR(info.st_mode)) retried = EISDIR;
       if (retried == 0 || error == ENOENT) error = retried;
