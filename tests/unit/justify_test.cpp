@@ -303,3 +303,70 @@ TEST(Justify, TabLineThatCannotReachAWideTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+using pakto_test::NO_SEPARATOR;
+using pakto_test::token_stream;
+
+// The same rule, met by the filler itself: a line of random texts (with
+// tabs, now and then) and separator codes of the formatting pass, fed
+// through the filler's entry points at a right limit wider than it, then
+// a word that does not fit behind it. The filler breaks before that word
+// and justifies the line to the limit; the printed line must be the one
+// the rule as written gives. Every other line is printed from the right,
+// as the filler flips the direction with every broken line.
+TEST(Justify, BrokenLinesOfTheFillerMatchTheRuleAsWritten) {
+  unsigned seed = 77;
+  auto next = [&seed](unsigned bound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % bound;
+  };
+  const int16_t pass_codes[] = {0, 1, 4, 8, 9, 10};
+  for (int round = 0; round < 2000; ++round) {
+    const bool with_tabs = round % 2 == 1;
+    const int tab_stop = 1 + static_cast<int>(next(9));
+    token_stream stream;
+    std::string bytes;
+    std::vector<int16_t> codes;
+    const int pieces = 1 + static_cast<int>(next(30));
+    for (int p = 0; p < pieces; ++p) {
+      int code = NO_SEPARATOR;
+      if (p > 0) {
+        code = pass_codes[next(6)];
+        bytes += ' ';
+        codes.push_back(static_cast<int16_t>(code));
+      }
+      std::string text;
+      // A tab only behind the first byte: a text of the filler's line never
+      // begins one, as no token of the pass does but a comment's.
+      const int len = 1 + static_cast<int>(next(6));
+      for (int c = 0; c < len; ++c) text += with_tabs && c > 0 && next(4) == 0 ? '\t' : 'x';
+      stream.push_back({code, text});
+      bytes += text;
+      codes.insert(codes.end(), text.size(), TEXT);
+    }
+    const int width = reference_width(bytes, codes, tab_stop);
+    const int limit = width + 1 + static_cast<int>(next(40));
+    if (limit > pakto::LINE_CAPACITY / 2) continue;
+    const bool from_right = next(2) == 1;
+    pakto_test::captured_layout run(limit, tab_stop);
+    if (from_right) {
+      // One broken line first turns the direction.
+      lay_out(run, {{NO_SEPARATOR, std::string(static_cast<std::size_t>(limit), 'q')}, {10, "z"}});
+    }
+    stream.push_back({0, std::string(static_cast<std::size_t>(limit), 'y')});
+    const std::string printed = lay_out(run, stream);
+    std::vector<int16_t> expected_codes = codes;
+    reference_justify(bytes, expected_codes, limit, tab_stop, from_right ? 1 : 0);
+    std::string expected;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+      expected += expected_codes[i] < 0 ? std::string(1, bytes[i])
+                                        : std::string(static_cast<std::size_t>(expected_codes[i] / 10), ' ');
+    ASSERT_EQ(printed.substr(0, printed.find('\n')), expected)
+        << "round " << round << ", limit " << limit << ", tab stop " << tab_stop
+        << (from_right ? ", from the right" : "");
+  }
+}
+
+}  // namespace
