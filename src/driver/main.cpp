@@ -10,14 +10,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "driver/format.h"
-#include "driver/map_file.h"
-#include "driver/open_folder.h"
+#include "pass/format.h"
+#include "tree/map_file.h"
+#include "tree/open_folder.h"
 #include "driver/options.h"
-#include "driver/quoting.h"
-#include "driver/tree_paths.h"
+#include "tree/quoting.h"
+#include "tree/tree_paths.h"
 #include "driver/translate.h"
-#include "driver/tree_run.h"
+#include "tree/tree_run.h"
 
 namespace {
 
@@ -197,8 +197,8 @@ int main(int argc, char** argv) {
                                                                 ? argv[asked.first_operand]
                                                                 : nullptr);
   if (chosen.output_dir != nullptr)
-    return pakto::run_tree(chosen, {argv + asked.first_operand, argv + argc});
-  auto f = std::make_unique<formatter>(chosen);
+    return pakto::run_tree(chosen.tree(), {argv + asked.first_operand, argv + argc});
+  auto f = std::make_unique<formatter>(chosen.passing());
   if (chosen.map_file != nullptr)
     return format_with_map(*f, chosen.map_file, asked.first_operand, argc, argv,
                            chosen.modula_mode);

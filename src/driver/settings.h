@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "layout/layout.h"
-#include "scanner/scanner.h"
+#include "pass/format.h"
+#include "tree/tree_run.h"
 
 #ifndef PAKTO_PLAIN_TOKENS
 #define PAKTO_PLAIN_TOKENS 1
@@ -16,7 +16,6 @@
 namespace pakto {
 
 constexpr int16_t MAX_SETTING = 512;  // largest right limit and tab stop
-constexpr int MAX_WORKERS = 1024;     // most files compacted at once under -o
 // Below this right limit the command line leaves plain tokens to the
 // scanner (see read_options): measured on Free Pascal's sources, -r1 runs
 // 5% slower with them, -r10 and -r20 5% faster.
@@ -57,6 +56,29 @@ struct settings {
 
   scanner_options scanning() const { return {modula_mode, blank_lines, nested_comments}; }
   layout_options laying_out() const { return {right_limit, tab_stop}; }
+  // What the formatting pass and the tree mode take of them.
+  pass_options passing() const {
+    pass_options pass;
+    pass.scanning = scanning();
+    pass.joining = {comment_control, modula_mode};
+    pass.laying_out = laying_out();
+    pass.strip_comments = strip_comments;
+    pass.maps_beside = map_beside && output_dir != nullptr;
+    pass.plain_tokens = plain_tokens;
+    return pass;
+  }
+  tree_options tree() const {
+    tree_options t;
+    t.output_dir = output_dir;
+    t.workers = workers;
+    t.modula_mode = modula_mode;
+    t.copy_others = copy_others;
+    t.delete_stale = delete_stale;
+    t.excludes = excludes;
+    t.extensions = extensions;
+    t.pass = passing();
+    return t;
+  }
 };
 
 }  // namespace pakto

@@ -115,7 +115,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "driver/format.h"
+#include "pass/format.h"
 #include "driver/options.h"
 #include "reference_reader.h"
 #include "strip_rules.h"
@@ -812,7 +812,7 @@ class fresh_formatter {
   explicit fresh_formatter(const pakto::settings& chosen) {
     if (in_use_) violated("fuzz target: two formatters at once");
     in_use_ = true;
-    f_ = new (storage_) pakto::formatter(chosen);
+    f_ = new (storage_) pakto::formatter(chosen.passing());
   }
   ~fresh_formatter() {
     f_->~formatter();

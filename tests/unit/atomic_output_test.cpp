@@ -16,7 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "driver/atomic_output.h"
+#include "tree/atomic_output.h"
 #include "test_support.h"
 
 namespace {

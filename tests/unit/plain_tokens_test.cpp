@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/format.h"
+#include "driver/settings.h"
+#include "pass/format.h"
 #include "joining/joining.h"
 #include "test_support.h"
 
@@ -226,7 +227,7 @@ TEST(PlainTokens, TakesTheCommonTokensAndLeavesTheRest) {
 // The formatting pass with and without the marks: the same bytes.
 std::string compact(const std::string& source, pakto::settings chosen, bool plain_tokens) {
   chosen.plain_tokens = plain_tokens;
-  auto f = std::make_unique<pakto::formatter>(chosen);
+  auto f = std::make_unique<pakto::formatter>(chosen.passing());
   std::string out;
   f->lay.out.sink = &out;
   int fd = pakto_test::memory_file(source);

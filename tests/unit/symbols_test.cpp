@@ -11,7 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "driver/format.h"
+#include "driver/settings.h"
+#include "pass/format.h"
 #include "scanner/symbols.h"
 #include "test_support.h"
 
@@ -54,7 +55,7 @@ pakto_test::tokens program_tokens(const std::string& source, scan_mode mode) {
 class compactor {
  public:
   explicit compactor(const pakto::settings& chosen)
-      : f_(std::make_unique<pakto::formatter>(chosen)) {
+      : f_(std::make_unique<pakto::formatter>(chosen.passing())) {
     f_->lay.out.sink = &out_;
   }
   std::string operator()(const std::string& source) {

@@ -14,7 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "driver/tree_file.h"
+#include "driver/settings.h"
+#include "tree/tree_file.h"
 #include "test_support.h"
 
 namespace {
@@ -73,13 +74,13 @@ TEST(TreeFile, AReusedFormatterGivesEachFileItsOwnOutput) {
       "",
   };
   scratch s, t;
-  auto reused = std::make_unique<pakto::formatter>(narrow());
+  auto reused = std::make_unique<pakto::formatter>(narrow().passing());
   for (std::size_t i = 0; i < sources.size(); ++i) {
     SCOPED_TRACE(i);
     const std::string name = std::to_string(i) + ".pas";
     std::string report_reused, report_fresh;
     std::string again = compact(*reused, s, name, sources[i], report_reused);
-    auto fresh = std::make_unique<pakto::formatter>(narrow());
+    auto fresh = std::make_unique<pakto::formatter>(narrow().passing());
     std::string alone = compact(*fresh, t, name, sources[i], report_fresh);
     EXPECT_EQ(again, alone);
     EXPECT_EQ(without(report_reused, s.path), without(report_fresh, t.path));
@@ -92,7 +93,7 @@ TEST(TreeFile, AReusedFormatterGivesEachFileItsOwnOutput) {
 
 TEST(TreeFile, MalformedInputLeavesNoOutputAndNamesTheFileAndLine) {
   scratch s;
-  auto f = std::make_unique<pakto::formatter>(narrow());
+  auto f = std::make_unique<pakto::formatter>(narrow().passing());
   std::string report;
   compact(*f, s, "bad.pas", "x := 1;\ny := 'open\n", report);
   EXPECT_EQ(report, "pakto: " + s.path + "/bad.pas:2: string across lines\n");
@@ -106,7 +107,7 @@ TEST(TreeFile, AFailedWriteLeavesNothingForTheNextFile) {
   ASSERT_GE(full, 0);
   std::string big;
   while (big.size() < 300000) big += "x := x + 1; { count } writeln(x);\n";
-  auto f = std::make_unique<pakto::formatter>(narrow());
+  auto f = std::make_unique<pakto::formatter>(narrow().passing());
   pakto::restart_layout(f->lay, full);
   int in = pakto_test::memory_file(big);
   pakto::open_input(f->scan.input, in);
@@ -116,7 +117,7 @@ TEST(TreeFile, AFailedWriteLeavesNothingForTheNextFile) {
   scratch s;
   std::string report_reused, report_fresh;
   std::string again = compact(*f, s, "a.pas", EXAMPLE, report_reused);
-  auto fresh = std::make_unique<pakto::formatter>(narrow());
+  auto fresh = std::make_unique<pakto::formatter>(narrow().passing());
   EXPECT_EQ(again, compact(*fresh, s, "b.pas", EXAMPLE, report_fresh));
   EXPECT_EQ(report_reused, "");
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/tree_paths.h"
+#include "tree/tree_paths.h"
 
 namespace {
 

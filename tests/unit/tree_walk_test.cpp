@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "driver/tree_walk.h"
+#include "tree/tree_walk.h"
 
 namespace {
 

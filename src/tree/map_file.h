@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/atomic_output.h"
+#include "tree/atomic_output.h"
 #include "layout/layout.h"
 
 namespace pakto {

@@ -1,4 +1,4 @@
-#include "driver/tree_paths.h"
+#include "tree/tree_paths.h"
 
 #include <cstring>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "driver/tree_run.h"
+#include "tree/tree_run.h"
 
 #include <cerrno>
 #include <condition_variable>
@@ -12,12 +12,12 @@
 #include <thread>
 #include <unistd.h>
 
-#include "driver/descriptor_budget.h"
-#include "driver/interruption.h"
-#include "driver/progress_line.h"
-#include "driver/quoting.h"
-#include "driver/tree_file.h"
-#include "driver/tree_walk.h"
+#include "tree/descriptor_budget.h"
+#include "tree/interruption.h"
+#include "tree/progress_line.h"
+#include "tree/quoting.h"
+#include "tree/tree_file.h"
+#include "tree/tree_walk.h"
 
 namespace pakto {
 
@@ -66,7 +66,7 @@ struct run_tally {
 // items of one folder, each of which holds its folders open.
 class parallel_run {
  public:
-  parallel_run(const settings& chosen, const tree_file_choices& choices,
+  parallel_run(const tree_options& chosen, const tree_file_choices& choices,
                const descriptor_plan& plan, run_tally& tally)
       : chosen_(chosen), choices_(choices), tally_(tally), max_workers_(plan.workers),
         max_runs_(static_cast<uint64_t>(plan.window_runs)),
@@ -139,7 +139,7 @@ class parallel_run {
 
   // Should no worker start at all, the files are compacted here.
   void compact_here(std::unique_lock<std::mutex>& lock, slot& s) {
-    if (!own_) own_ = std::make_unique<formatter>(chosen_);
+    if (!own_) own_ = std::make_unique<formatter>(chosen_.pass);
     --pending_;
     claimed_ = added_;
     lock.unlock();
@@ -185,7 +185,7 @@ class parallel_run {
   }
 
   void work(int index) {
-    auto f = std::make_unique<formatter>(chosen_);
+    auto f = std::make_unique<formatter>(chosen_.pass);
     temp_namer names{process_tag() + "-" + std::to_string(index)};
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -221,7 +221,7 @@ class parallel_run {
       if (t.joinable()) t.join();
   }
 
-  const settings& chosen_;
+  const tree_options& chosen_;
   const tree_file_choices& choices_;
   run_tally& tally_;
   int max_workers_;
@@ -248,9 +248,9 @@ class parallel_run {
 };
 
 // One worker: each file compacted and reported in turn, no thread started.
-void run_one_by_one(tree_walk& walk, const settings& chosen, const tree_file_choices& choices,
+void run_one_by_one(tree_walk& walk, const tree_options& chosen, const tree_file_choices& choices,
                     run_tally& tally) {
-  auto f = std::make_unique<formatter>(chosen);
+  auto f = std::make_unique<formatter>(chosen.pass);
   temp_namer names{process_tag() + "-0"};
   tree_item item;
   while (interruption() == 0 && walk.next(item)) {
@@ -299,7 +299,7 @@ std::string current_folder() {
 
 }  // namespace
 
-int run_tree(const settings& chosen, const std::vector<std::string>& operands) {
+int run_tree(const tree_options& chosen, const std::vector<std::string>& operands) {
   if (operands.empty()) {
     std::fputs("pakto: -o needs a file or folder to compact\n", stderr);
     return 1;

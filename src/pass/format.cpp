@@ -1,4 +1,4 @@
-#include "driver/format.h"
+#include "pass/format.h"
 
 namespace pakto {
 

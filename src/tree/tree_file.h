@@ -8,9 +8,9 @@
 #include <string>
 #include <sys/types.h>
 
-#include "driver/atomic_output.h"
-#include "driver/format.h"
-#include "driver/tree_walk.h"
+#include "tree/atomic_output.h"
+#include "pass/format.h"
+#include "tree/tree_walk.h"
 
 namespace pakto {
 

@@ -1,4 +1,4 @@
-#include "driver/tree_walk.h"
+#include "tree/tree_walk.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,9 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "driver/atomic_output.h"
-#include "driver/quoting.h"
-#include "driver/tree_paths.h"
+#include "tree/atomic_output.h"
+#include "tree/quoting.h"
+#include "tree/tree_paths.h"
 
 namespace pakto {
 

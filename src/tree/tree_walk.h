@@ -25,9 +25,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "driver/open_folder.h"
-#include "driver/output_folders.h"
-#include "driver/tree_selection.h"
+#include "tree/open_folder.h"
+#include "tree/output_folders.h"
+#include "tree/tree_selection.h"
 
 namespace pakto {
 

@@ -1,4 +1,4 @@
-#include "driver/descriptor_budget.h"
+#include "tree/descriptor_budget.h"
 
 #include <algorithm>
 #include <sys/resource.h>

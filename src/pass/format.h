@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "driver/settings.h"
 #include "joining/comment_stripper.h"
 #include "joining/joining.h"
 #include "layout/layout.h"
@@ -15,18 +14,31 @@
 
 namespace pakto {
 
+// What the pass is asked to do: the options of the scanner, the joining
+// policy and the layout, and its own.
+struct pass_options {
+  scanner_options scanning;
+  joining_options joining;
+  layout_options laying_out;
+  bool strip_comments = false;  // drop comments but compiler directives
+  bool maps_beside = false;     // in the tree mode, NAME.map beside every output
+  // Plain tokens are read from the marks of the window, the rest by the
+  // scanner; off, the scanner reads every token. The output is the same.
+  bool plain_tokens = true;
+};
+
 // Everything a run formats with: the scanner, the joining policy and the
-// layout, made once from the settings.
+// layout, made once from the options.
 struct formatter {
-  explicit formatter(const settings& chosen)
+  explicit formatter(const pass_options& chosen)
       : strip_comments(chosen.strip_comments),
-        maps_beside(chosen.map_beside && chosen.output_dir != nullptr),
+        maps_beside(chosen.maps_beside),
         plain_tokens(chosen.plain_tokens),
-        scan(chosen.scanning()),
-        policy(joining_options{chosen.comment_control, chosen.modula_mode}),
-        plain_classes(chosen.modula_mode),
+        scan(chosen.scanning),
+        policy(chosen.joining),
+        plain_classes(chosen.joining.modula_mode),
         plain_steps(policy),
-        lay(chosen.laying_out()) {}
+        lay(chosen.laying_out) {}
 
   bool strip_comments;
   bool maps_beside;  // under -o --map: NAME.map beside every output

@@ -1,4 +1,4 @@
-#include "driver/progress_line.h"
+#include "tree/progress_line.h"
 
 #include <cstdio>
 #include <unistd.h>

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "driver/open_folder.h"
+#include "tree/open_folder.h"
 
 namespace pakto {
 

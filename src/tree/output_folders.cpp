@@ -1,10 +1,10 @@
-#include "driver/output_folders.h"
+#include "tree/output_folders.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <vector>
 
-#include "driver/tree_paths.h"
+#include "tree/tree_paths.h"
 
 namespace pakto {
 

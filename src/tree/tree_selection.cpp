@@ -1,6 +1,6 @@
-#include "driver/tree_selection.h"
+#include "tree/tree_selection.h"
 
-#include "driver/tree_paths.h"
+#include "tree/tree_paths.h"
 
 namespace pakto {
 

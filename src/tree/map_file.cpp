@@ -1,4 +1,4 @@
-#include "driver/map_file.h"
+#include "tree/map_file.h"
 
 #include <cstdio>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "driver/quoting.h"
+#include "tree/quoting.h"
 
 namespace pakto {
 

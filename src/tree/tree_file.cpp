@@ -1,4 +1,4 @@
-#include "driver/tree_file.h"
+#include "tree/tree_file.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -6,9 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "driver/interruption.h"
-#include "driver/map_file.h"
-#include "driver/quoting.h"
+#include "tree/interruption.h"
+#include "tree/map_file.h"
+#include "tree/quoting.h"
 
 namespace pakto {
 

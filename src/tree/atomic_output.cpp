@@ -1,4 +1,4 @@
-#include "driver/atomic_output.h"
+#include "tree/atomic_output.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "driver/open_folder.h"
+#include "tree/open_folder.h"
 
 #include <fcntl.h>
 

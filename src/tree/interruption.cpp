@@ -1,4 +1,4 @@
-#include "driver/interruption.h"
+#include "tree/interruption.h"
 
 #include <atomic>
 #include <cerrno>
