@@ -3,6 +3,8 @@
 // where justification adds blanks first.
 #include "joining/joining.h"
 
+#include <initializer_list>
+
 namespace pakto {
 
 namespace {
@@ -122,6 +124,29 @@ struct byte_set {
   }
 };
 
+// The bytes that begin a token of one of the roles, in either mode.
+byte_set bytes_beginning(std::initializer_list<byte_role> roles) {
+  byte_set set;
+  for (int c = 0; c < 256; ++c)
+    for (byte_role role : roles)
+      if (PASCAL_LEXICON.of[c].role == role || MODULA_LEXICON.of[c].role == role)
+        set.add(static_cast<unsigned char>(c));
+  return set;
+}
+
+// The first bytes of the comment forms' openers, of every form or of line
+// comments only, in either mode. (A line comment at the input's end has no
+// newline to end it: it is a piece closed on its line.) A piece that goes
+// on or closes a comment begins anywhere: it follows only a piece that
+// runs to its line's end, which is never glued to.
+byte_set comment_openers(bool line_comments_only) {
+  byte_set set;
+  for (const comment_form& form : COMMENT_FORMS)
+    if (!line_comments_only || (form.traits & FORM_LINE_COMMENT) != 0)
+      set.add(static_cast<unsigned char>(form.opener[0]));
+  return set;
+}
+
 byte_set first_bytes_of(token_class cls) {
   byte_set set;
   if (cls >= CLASS_OPEN_SYMBOL) {
@@ -148,25 +173,23 @@ byte_set first_bytes_of(token_class cls) {
       set.add('.');
       return set;
     case TOK_WORD:
-      for (int c = 0; c < 256; ++c)
-        if (is_word_byte(false, static_cast<unsigned char>(c)) || c == '&')
-          set.add(static_cast<unsigned char>(c));  // Pascal's word bytes hold Modula-2's
-      return set;
+      return bytes_beginning({ROLE_WORD, ROLE_AMP_WORD});
     case TOK_NUMBER:
     case CLASS_DECIMAL:
     case CLASS_EXPONENT:
     case CLASS_REAL_DOT:
     case CLASS_UNSIGNED_EXPONENT:
-      for (char c : {'$', '%'}) set.add(static_cast<unsigned char>(c));
-      for (char c = '0'; c <= '9'; ++c) set.add(static_cast<unsigned char>(c));
-      return set;
-    case TOK_STRING: set.add('\''); set.add('"'); return set;
+      return bytes_beginning({ROLE_NUMBER, ROLE_HEX, ROLE_BINARY});
+    case TOK_STRING:
+      return bytes_beginning({ROLE_STRING, ROLE_LINES_STRING});
     case TOK_COMMENT:
     case TOK_COMMENT_OPEN:
     case TOK_LEAD_COMMENT:
     case TOK_LEAD_COMMENT_OPEN:
-      for (char c : {'{', '(', '/'}) set.add(static_cast<unsigned char>(c));
-      return set;
+      return comment_openers(false);
+    case TOK_LINE_COMMENT:
+    case TOK_LEAD_LINE_COMMENT:
+      return comment_openers(true);
     default:
       set.add_all();
       return set;

@@ -5,6 +5,7 @@
 // becomes one blank; comments and quoted runs stay byte for byte. Nothing
 // else in the block is read as Pascal: "21h", "@@1:" and "db 'a',0" come
 // out as they were written.
+#include "scanner/lexicon.h"
 #include "scanner/scan.h"
 
 #include <cstring>
@@ -17,8 +18,8 @@ namespace {
 // identifier byte (of Pascal, bytes from 0x80 up among them) or "@" stands
 // right before it or behind it.
 bool is_end_word_at(byte_ptr p) {
-  return (p[0] | 0x20) == 'e' && (p[1] | 0x20) == 'n' && (p[2] | 0x20) == 'd' &&
-         !has_class(p[3], word_classes(false));
+  return folded_key(reinterpret_cast<const char*>(p)) == END_WORD &&
+         !is_word_byte(false, p[3]);
 }
 
 // The line being squeezed: `p` reads its source bytes, `out` writes the
