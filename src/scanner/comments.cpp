@@ -14,10 +14,6 @@ namespace pakto {
 
 namespace {
 
-token_kind open_form(token_kind kind) {
-  return kind == TOK_LEAD_COMMENT ? TOK_LEAD_COMMENT_OPEN : TOK_COMMENT_OPEN;
-}
-
 // The input ends inside the comment. After the program's final "end." the
 // comment ends there, as it stands; elsewhere the input is cut short.
 byte_ptr end_piece_at_input_end(scanner& s, byte_ptr end) {
@@ -26,11 +22,13 @@ byte_ptr end_piece_at_input_end(scanner& s, byte_ptr end) {
   return end;
 }
 
-// The piece ends with the newline at the end of its source line: the
-// comment goes on in the next piece, which is no plain code.
-byte_ptr end_piece_at_newline(scanner& s, byte_ptr behind, token_kind& kind) {
+// The piece ends with the newline at the end of its source line: a line
+// comment ends there, any other comment goes on in the next piece, which
+// is no plain code.
+byte_ptr end_piece_at_newline(scanner& s, byte_ptr behind, token_kind& kind,
+                              bool line_comment = false) {
   ++s.line_no;
-  kind = open_form(kind);
+  kind = line_ended_form(kind, line_comment);
   return behind;
 }
 
@@ -180,7 +178,7 @@ byte_ptr scan_line_comment(scanner& s, byte_ptr start, token_kind& kind) {
     if (p == limit) return fail(s, diagnostic::comment_too_long);
     if (*p == '\n') {
       s.mode.set(scan_mode::LINE_ENDED, true);
-      return end_piece_at_newline(s, p + 1, kind);
+      return end_piece_at_newline(s, p + 1, kind, true);
     }
     // A NUL byte of the comment's own: read on behind it.
   }
