@@ -126,6 +126,12 @@ struct byte_entry {
   byte_role role = ROLE_SYMBOL;
   token_kind alone = TOK_SYMBOL;  // its kind as a symbol of its own
   bool word = false;              // continues an identifier
+  // May begin a plain token, which the plain path reads from the marks (a
+  // word, a run of digits, a symbol): no white space, no NUL (the window's
+  // end), no byte from 0x80 up (a trail byte or a word the scanner reads
+  // the careful way) and no byte that begins a literal or a comment by
+  // itself. A two-character comment opener is told by its pair.
+  bool plain = false;
   bool may_lengthen = false;      // a pair it begins may take a third byte
   uint8_t opener = 0;             // 1 + the comment form its two-character opener is
   uint8_t second_count = 0;       // the bytes that make it a pair
@@ -143,6 +149,10 @@ struct mode_lexicon {
       const unsigned char b = static_cast<unsigned char>(c);
       e.word = is_word_byte(modula, b);
       e.role = role_of(modula, b);
+      const bool white = (c >= 0x09 && c <= 0x0D) || c == ' ';
+      e.plain = !white && c != 0 && c < 0x80 &&
+                (e.role == ROLE_WORD || e.role == ROLE_NUMBER || e.role == ROLE_SYMBOL ||
+                 e.role == ROLE_DOT);
       e.alone = b == ';' || b == ',' ? TOK_DELIMITER
                 : b == '('           ? TOK_LPAREN
                 : b == ')'           ? TOK_RPAREN
@@ -165,6 +175,7 @@ struct mode_lexicon {
       byte_entry& e = of[static_cast<unsigned char>(form.opener[0])];
       if (form.opener[1] == 0) {
         e.role = ROLE_COMMENT;
+        e.plain = false;
       } else if (e.opener != 0) {
         fits = false;
       } else {
@@ -269,6 +280,10 @@ constexpr bool begins_literal(bool modula, char first, unsigned char second) {
 constexpr bool begins_slow_token(bool modula, unsigned char c) {
   const byte_role role = lexicon_of(modula).of[c].role;
   return role != ROLE_SYMBOL && role != ROLE_WORD && role != ROLE_NUMBER && role != ROLE_DOT;
+}
+
+constexpr bool may_begin_plain_token(bool modula, unsigned char c) {
+  return lexicon_of(modula).of[c].plain;
 }
 
 // Whether some byte behind the symbol of the one character c may make more

@@ -46,6 +46,21 @@ constexpr bool word_bytes_agree() {
 }
 static_assert(word_bytes_agree(), "the kernels' word bytes and digits are the lexicon's");
 
+// The bytes that may begin a plain token: to the kernels, a byte that is
+// no white space and not slow by itself.
+constexpr bool plain_starts_agree(bool modula) {
+  const char* bytes = modula ? MODULA_SLOW_BYTES : PASCAL_SLOW_BYTES;
+  for (int c = 0; c < 256; ++c) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    const bool white = (kernel_classes(b) & (CLASS_CONTROL_WHITE | CLASS_SPACE)) != 0;
+    const bool slow = c == 0 || c >= 0x80 || listed(bytes, b);
+    if ((!white && !slow) != may_begin_plain_token(modula, b)) return false;
+  }
+  return true;
+}
+static_assert(plain_starts_agree(false) && plain_starts_agree(true),
+              "the bytes that may begin a plain token are the lexicon's");
+
 // The pairs the kernels' tables of sixteen bytes find, byte by byte.
 constexpr bool kernel_pairs(const symbol_lookup& lookup, unsigned char a, unsigned char b,
                             bool opener) {
