@@ -88,7 +88,7 @@ inline token_class number_class_of(bool modula, const char* text, int len) {
   if (!is_ascii_digit(static_cast<unsigned char>(text[0]))) return TOK_NUMBER;
   unsigned char last = static_cast<unsigned char>(text[len - 1]);
   if (is_ascii_digit(last)) {
-    if (is_digit_run(text, len)) return CLASS_DECIMAL;
+    if (len == 1 || is_digit_run(text, len - 1)) return CLASS_DECIMAL;
     return modula && len >= 3 && has_unsigned_exponent(text, len)
                ? static_cast<token_class>(CLASS_UNSIGNED_EXPONENT)
                : static_cast<token_class>(TOK_NUMBER);

@@ -116,8 +116,10 @@ bool prints_nothing(int choice) { return choice == JOIN_NOTHING || (choice >= 0 
 // at its first byte.
 struct byte_set {
   uint64_t bits[4] = {};
-  void add(unsigned char c) { bits[c / 64] |= uint64_t{1} << (c % 64); }
-  void add_all() { for (uint64_t& b : bits) b = ~uint64_t{0}; }
+  constexpr void add(unsigned char c) { bits[c / 64] |= uint64_t{1} << (c % 64); }
+  constexpr void add_all() {
+    for (uint64_t& b : bits) b = ~uint64_t{0};
+  }
   bool meets(const uint64_t* other) const {
     return (bits[0] & other[0]) | (bits[1] & other[1]) | (bits[2] & other[2]) |
            (bits[3] & other[3]);
@@ -125,7 +127,7 @@ struct byte_set {
 };
 
 // The bytes that begin a token of one of the roles, in either mode.
-byte_set bytes_beginning(std::initializer_list<byte_role> roles) {
+constexpr byte_set bytes_beginning(std::initializer_list<byte_role> roles) {
   byte_set set;
   for (int c = 0; c < 256; ++c)
     for (byte_role role : roles)
@@ -139,7 +141,7 @@ byte_set bytes_beginning(std::initializer_list<byte_role> roles) {
 // newline to end it: it is a piece closed on its line.) A piece that goes
 // on or closes a comment begins anywhere: it follows only a piece that
 // runs to its line's end, which is never glued to.
-byte_set comment_openers(bool line_comments_only) {
+constexpr byte_set comment_openers(bool line_comments_only) {
   byte_set set;
   for (const comment_form& form : COMMENT_FORMS)
     if (!line_comments_only || (form.traits & FORM_LINE_COMMENT) != 0)
@@ -147,7 +149,7 @@ byte_set comment_openers(bool line_comments_only) {
   return set;
 }
 
-byte_set first_bytes_of(token_class cls) {
+constexpr byte_set first_bytes_of(token_class cls) {
   byte_set set;
   if (cls >= CLASS_OPEN_SYMBOL) {
     set.add(static_cast<unsigned char>(OPEN_SYMBOLS.chars[cls - CLASS_OPEN_SYMBOL]));
@@ -196,10 +198,18 @@ byte_set first_bytes_of(token_class cls) {
   }
 }
 
+// The first bytes of every class, worked out when compiled.
+struct first_byte_table {
+  byte_set of[CLASS_COUNT];
+  constexpr first_byte_table() {
+    for (int cls = 0; cls < CLASS_COUNT; ++cls) of[cls] = first_bytes_of(static_cast<token_class>(cls));
+  }
+};
+constexpr first_byte_table FIRST_BYTES{};
+
 joining_policy::joining_policy(const joining_options& options)
     : cells{}, parts(options.modula_mode ? &MODULA_GLUE : &PASCAL_GLUE) {
-  byte_set firsts_of[CLASS_COUNT];
-  for (int cur = 0; cur < CLASS_COUNT; ++cur) firsts_of[cur] = first_bytes_of(static_cast<token_class>(cur));
+  const byte_set* firsts_of = FIRST_BYTES.of;
   for (int cls = 0; cls < CLASS_COUNT; ++cls) {
     for (int letter = 0; letter < 2; ++letter) {
       token_lookbehind prev{static_cast<token_class>(cls), letter != 0};

@@ -6,7 +6,7 @@
 // else in the block is read as Pascal: "21h", "@@1:" and "db 'a',0" come
 // out as they were written.
 #include "scanner/lexicon.h"
-#include "scanner/scan.h"
+#include "scanner/readers.h"
 
 #include <cstring>
 
@@ -66,10 +66,13 @@ bool take_read(asm_line& line, const reader_end& end) {
 bool copy_open_comment(asm_line& line) {
   scanner& s = line.s;
   const byte_ptr limit = line.first + MAX_TOKEN_LEN;
+  // A line of the block is no comment piece: what is in doubt in it
+  // concerns no one.
+  bool closer_in_doubt = false;
   const reader_end end =
       s.mode.comment() == BRACE_COMMENT
-          ? read_flat_comment<true>(line.p, line.p, s.input.end, limit)
-          : read_flat_comment<false>(line.p, line.p, s.input.end, limit);
+          ? read_flat_comment<true>(line.p, line.p, s.input.end, limit, closer_in_doubt)
+          : read_flat_comment<false>(line.p, line.p, s.input.end, limit, closer_in_doubt);
   if (!take_read(line, end)) return false;
   if (end.why == reader_stop::closer) s.mode.close_comment();
   return true;
@@ -93,19 +96,36 @@ bool copy_to_line_end(asm_line& line) {
 enum class piece_end { newline, closing_end, input_end, too_long };
 
 // A comment, a quoted run or a single byte, from the byte at p.
+// What a byte begins inside the block: a comment (by Pascal's comment forms,
+// with the byte behind it where the form's opener is two bytes), a quoted
+// run (either quote, in the assembler's own syntax), or nothing.
+enum : uint8_t { ASM_BYTE, ASM_OPENER, ASM_QUOTE };
+struct asm_byte_table {
+  uint8_t of[256] = {};
+  constexpr asm_byte_table() {
+    for (int c = 0; c < 256; ++c)
+      if (PASCAL_LEXICON.of[c].opener != 0) of[c] = ASM_OPENER;
+    of[static_cast<unsigned char>('\'')] = of[static_cast<unsigned char>('"')] = ASM_QUOTE;
+  }
+};
+constexpr asm_byte_table ASM_BYTES{};
+
 bool copy_element(asm_line& line) {
   scanner& s = line.s;
-  // The comments of Pascal, by the lexicon's forms.
-  if (const comment_form* form = PASCAL_LEXICON.opener_of(line.p[0], line.p[1])) {
-    if (form->traits & FORM_LINE_COMMENT) return copy_to_line_end(line);
-    s.mode.open_comment(static_cast<comment_kind>(form - COMMENT_FORMS + 1));
-    s.comment_line = s.line_no;
-    for (std::size_t k = text_length(form->opener); k > 0; --k)
-      if (!line.take()) return false;
-    return copy_open_comment(line);
+  switch (ASM_BYTES.of[line.next()]) {
+    case ASM_OPENER:
+      if (const comment_form* form = PASCAL_LEXICON.opener_of(line.p[0], line.p[1])) {
+        if (form->traits & FORM_LINE_COMMENT) return copy_to_line_end(line);
+        s.mode.open_comment(static_cast<comment_kind>(form - COMMENT_FORMS + 1));
+        s.comment_line = s.line_no;
+        for (std::size_t k = text_length(form->opener); k > 0; --k)
+          if (!line.take()) return false;
+        return copy_open_comment(line);
+      }
+      break;
+    case ASM_QUOTE:
+      return copy_quoted_run(line);
   }
-  // Both quotes begin a quoted run in the assembler's own syntax.
-  if (line.next() == '\'' || line.next() == '"') return copy_quoted_run(line);
   return line.take();
 }
 

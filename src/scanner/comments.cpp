@@ -8,7 +8,7 @@
 // byte before a "}" is never the first half of a Shift-JIS pair. Quotes and
 // newlines lie outside the trail range: a string literal always ends at its
 // closing quote, whatever stands before it.
-#include "scanner/scan.h"
+#include "scanner/readers.h"
 
 namespace pakto {
 
@@ -25,73 +25,21 @@ byte_ptr end_piece_at_input_end(scanner& s, byte_ptr end) {
 // The piece ends with the newline at the end of its source line: a line
 // comment ends there, any other comment goes on in the next piece, which
 // is no plain code.
-byte_ptr end_piece_at_newline(scanner& s, byte_ptr behind, token_kind& kind,
-                              bool line_comment = false) {
+byte_ptr end_piece_at_newline(scanner& s, byte_ptr behind, token_kind& kind) {
   ++s.line_no;
-  kind = line_ended_form(kind, line_comment);
+  kind = goes_on_form(kind);
   return behind;
 }
 
 }  // namespace
-
-// Only a brace comment knows trail bytes: its closer is a single byte.
-template <bool brace>
-reader_end read_flat_comment(byte_ptr text, byte_ptr from, byte_ptr input_end, byte_ptr limit) {
-  trail_flag trail;
-  bool doubt = false;
-  byte_ptr p = from;
-  for (;;) {
-    if (p == input_end) return {p, reader_stop::input_end, doubt};
-    if (p >= limit) return {p, reader_stop::limit, doubt};
-    unsigned char c = *p++;
-    if (c == '\n') return {p - 1, reader_stop::newline, doubt};
-    if (brace && c == '}') {
-      if (!trail.on || is_well_formed_utf8(text, p - 1)) return {p, reader_stop::closer, doubt};
-      doubt = true;
-    }
-    // The "*" must stand in this piece behind the opener: "(*)" stays open.
-    if (!brace && c == ')' && p - 1 > from && p[-2] == '*') return {p, reader_stop::closer, doubt};
-    trail.step(c);
-    // Plain bytes up to the next one that may end the piece or begin a
-    // two-byte character, in one step.
-    if (!trail.on) p = find_stop<brace>(p, limit, brace ? '}' : ')');
-  }
-}
-template reader_end read_flat_comment<true>(byte_ptr, byte_ptr, byte_ptr, byte_ptr);
-template reader_end read_flat_comment<false>(byte_ptr, byte_ptr, byte_ptr, byte_ptr);
-
-reader_end read_to_line_end(byte_ptr from, byte_ptr input_end, byte_ptr limit) {
-  for (byte_ptr p = from;; ++p) {
-    p = find_stop<false>(p, limit, '\n');
-    if (p == input_end) return {p, reader_stop::input_end};
-    if (p == limit) return {p, reader_stop::limit};
-    if (*p == '\n') return {p, reader_stop::newline};
-    // A NUL byte of the text's own: read on behind it.
-  }
-}
-
-reader_end read_quoted(byte_ptr from, byte_ptr input_end, byte_ptr limit, unsigned char quote,
-                       bool doubling) {
-  byte_ptr p = from;
-  for (;;) {
-    if (*p == quote) {
-      if (!doubling || p[1] != quote) return {p + 1, reader_stop::closer};
-      ++p;  // the first of a doubled quote; the second goes on below
-    }
-    if (p >= limit) return {p, reader_stop::limit};
-    if (p == input_end) return {p, reader_stop::input_end};
-    if (*p == '\n') return {p, reader_stop::newline};
-    p = find_stop<false>(p + 1, limit, static_cast<char>(quote));
-  }
-}
 
 namespace {
 
 // The piece of a brace or paren comment from `from` on, read flat.
 template <bool brace>
 byte_ptr scan_piece(scanner& s, byte_ptr start, byte_ptr from, token_kind& kind) {
-  const reader_end end = read_flat_comment<brace>(start, from, s.input.end, start + MAX_TOKEN_LEN);
-  if (end.closer_in_doubt) s.closer_in_doubt = true;
+  const reader_end end =
+      read_flat_comment<brace>(start, from, s.input.end, start + MAX_TOKEN_LEN, s.closer_in_doubt);
   switch (end.why) {
     case reader_stop::input_end: return end_piece_at_input_end(s, end.at);
     case reader_stop::limit: return fail(s, diagnostic::comment_too_long);
@@ -222,7 +170,9 @@ byte_ptr scan_line_comment(scanner& s, byte_ptr start, token_kind& kind) {
       break;
     case reader_stop::newline:
       s.mode.set(scan_mode::LINE_ENDED, true);
-      return end_piece_at_newline(s, end.at + 1, kind, true);
+      ++s.line_no;
+      kind = s.newline_seen ? TOK_LEAD_LINE_COMMENT : TOK_LINE_COMMENT;
+      return end.at + 1;
     default:
       break;
   }

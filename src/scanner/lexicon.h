@@ -133,7 +133,8 @@ struct byte_entry {
   // itself. A two-character comment opener is told by its pair.
   bool plain = false;
   bool may_lengthen = false;      // a pair it begins may take a third byte
-  uint8_t opener = 0;             // 1 + the comment form its two-character opener is
+  uint8_t opener = 0;             // 1 + the comment form it opens, by itself or with a second
+  int16_t opener_second = -1;     // that second byte; -1 when it opens one by itself
   uint8_t second_count = 0;       // the bytes that make it a pair
   int16_t seconds[3] = {-1, -1, -1};
 };
@@ -173,13 +174,16 @@ struct mode_lexicon {
       const comment_form& form = COMMENT_FORMS[k];
       if (!holds_in(form.modes, modula)) continue;
       byte_entry& e = of[static_cast<unsigned char>(form.opener[0])];
+      if (e.opener != 0) {
+        fits = false;
+        continue;
+      }
+      e.opener = static_cast<uint8_t>(k + 1);
       if (form.opener[1] == 0) {
         e.role = ROLE_COMMENT;
         e.plain = false;
-      } else if (e.opener != 0) {
-        fits = false;
       } else {
-        e.opener = static_cast<uint8_t>(k + 1);
+        e.opener_second = static_cast<unsigned char>(form.opener[1]);
       }
     }
   }
@@ -192,10 +196,8 @@ struct mode_lexicon {
   // The comment form that `first` and `second` open, or null.
   constexpr const comment_form* opener_of(unsigned char first, unsigned char second) const {
     const byte_entry& e = of[first];
-    if (e.role == ROLE_COMMENT) return &COMMENT_FORMS[form_index(first)];
-    if (e.opener == 0) return nullptr;
-    const comment_form& form = COMMENT_FORMS[e.opener - 1];
-    return static_cast<unsigned char>(form.opener[1]) == second ? &form : nullptr;
+    if (e.opener == 0 || (e.opener_second >= 0 && e.opener_second != second)) return nullptr;
+    return &COMMENT_FORMS[e.opener - 1];
   }
   constexpr bool opens_comment(unsigned char first, unsigned char second) const {
     return opener_of(first, second) != nullptr;
@@ -217,14 +219,6 @@ struct mode_lexicon {
       default: return ROLE_SYMBOL;
     }
   }
-  static constexpr std::size_t form_index(unsigned char first) {
-    std::size_t k = 0;
-    while (k + 1 < COMMENT_FORM_COUNT &&
-           !(static_cast<unsigned char>(COMMENT_FORMS[k].opener[0]) == first &&
-             COMMENT_FORMS[k].opener[1] == 0))
-      ++k;
-    return k;
-  }
 };
 
 inline constexpr mode_lexicon PASCAL_LEXICON{false};
@@ -236,15 +230,25 @@ constexpr const mode_lexicon& lexicon_of(bool modula) {
   return modula ? MODULA_LEXICON : PASCAL_LEXICON;
 }
 
+// The roles alone, by mode and byte, for the scanner's dispatch: one load.
+struct role_table {
+  uint8_t of[2][256] = {};
+  constexpr role_table() {
+    for (int c = 0; c < 256; ++c) {
+      of[0][c] = PASCAL_LEXICON.of[c].role;
+      of[1][c] = MODULA_LEXICON.of[c].role;
+    }
+  }
+};
+inline constexpr role_table BYTE_ROLES{};
+
 // Whether `first` and the byte behind it are one symbol of two characters.
 constexpr bool forms_symbol_pair(bool modula, char first, unsigned char second) {
   return lexicon_of(modula).pairs(static_cast<unsigned char>(first), second);
 }
 // Whether `first` and `second` open a comment of two characters.
 constexpr bool opens_comment(bool modula, char first, unsigned char second) {
-  const byte_entry& e = lexicon_of(modula).of[static_cast<unsigned char>(first)];
-  return e.opener != 0 &&
-         static_cast<unsigned char>(COMMENT_FORMS[e.opener - 1].opener[1]) == second;
+  return lexicon_of(modula).of[static_cast<unsigned char>(first)].opener_second == second;
 }
 // Whether the bytes at p begin a comment, by one byte or two.
 constexpr bool begins_comment(bool modula, const unsigned char* p) {
@@ -292,7 +296,7 @@ constexpr bool may_begin_plain_token(bool modula, unsigned char c) {
 constexpr bool may_begin_more(unsigned char c) {
   for (int mode = 0; mode < 2; ++mode) {
     const byte_entry& e = lexicon_of(mode != 0).of[c];
-    if (e.second_count != 0 || e.opener != 0) return true;
+    if (e.second_count != 0 || e.opener_second >= 0) return true;
     if (e.role == ROLE_CHAR_CODE || e.role == ROLE_AMP_WORD || e.role == ROLE_BINARY) return true;
   }
   return false;
@@ -311,10 +315,29 @@ constexpr unsigned END_WORD = folded_key(END_WORD_TEXT);
 static_assert(text_length(ASM_WORD_TEXT) == 3 && text_length(END_WORD_TEXT) == 3,
               "the mode words are told by their three bytes");
 
+// A set of bytes, as four words of bits.
+struct byte_bits {
+  uint64_t words[4] = {};
+  constexpr void add(unsigned char c) { words[c >> 6] |= uint64_t{1} << (c & 63); }
+  constexpr bool has(unsigned char c) const { return (words[c >> 6] >> (c & 63)) & 1u; }
+};
+
+// The first bytes of what may stand between the word "end" and the "."
+// that ends the program: the "." itself and Pascal's comment openers.
+constexpr byte_bits end_follower_firsts() {
+  byte_bits set;
+  set.add(static_cast<unsigned char>(PROGRAM_END));
+  for (const comment_form& form : COMMENT_FORMS)
+    if (holds_in(form.modes, false)) set.add(static_cast<unsigned char>(form.opener[0]));
+  return set;
+}
+inline constexpr byte_bits END_FOLLOWER_FIRSTS = end_follower_firsts();
+
 // Whether the token that begins at p may stand between the word "end" and
-// the "." that ends the program: a comment, or that ".".
+// the "." that ends the program: a comment, or that ".". Most bytes after
+// "end" (";", "e" of "else") are told by the first test alone.
 constexpr bool may_follow_end(const unsigned char* p) {
-  return p[0] == PROGRAM_END || begins_comment(false, p);
+  return END_FOLLOWER_FIRSTS.has(p[0]) && (p[0] == PROGRAM_END || begins_comment(false, p));
 }
 
 }  // namespace pakto

@@ -119,31 +119,6 @@ byte_ptr scan_number(scanner& s, byte_ptr start);
 byte_ptr scan_char_code(scanner& s, byte_ptr start);
 byte_ptr scan_dollar_hex(scanner& s, byte_ptr start);
 
-// The readers of comments and literals, up to where a piece ends on its
-// line; the scanner's pieces and the assembler block's lines both read
-// through them. A reader stops behind the closer, at the newline (not
-// taken), at the input's end, or at `limit`, the first byte it may not
-// take, which it has not looked at.
-enum class reader_stop : uint8_t { closer, newline, input_end, limit };
-struct reader_end {
-  byte_ptr at;
-  reader_stop why;
-  // A "}" in the brace comment's text did not close it, as the second byte
-  // of a Shift-JIS character.
-  bool closer_in_doubt = false;
-};
-// The rest of a brace or paren comment read flat, from `from` on. `text` is
-// where the comment's text on this line begins, for the test of its bytes
-// as UTF-8 (brace); a paren comment's "*" must stand at `from` or behind.
-template <bool brace>
-reader_end read_flat_comment(byte_ptr text, byte_ptr from, byte_ptr input_end, byte_ptr limit);
-// The rest of a line, from `from` on: a line comment's text.
-reader_end read_to_line_end(byte_ptr from, byte_ptr input_end, byte_ptr limit);
-// The rest of a literal on one line behind its opening `quote`, from `from`
-// on; with `doubling`, a quote doubled stands for one and goes on.
-reader_end read_quoted(byte_ptr from, byte_ptr input_end, byte_ptr limit, unsigned char quote,
-                       bool doubling);
-
 // The next token inside an assembler block: a line of it, a blank line, or
 // the word "end" that closes it. Sets the token and returns its kind, or
 // TOK_ERROR on malformed input.

@@ -98,14 +98,12 @@ byte_ptr scan_percent(scanner& s, byte_ptr start, token_kind& kind) {
 byte_ptr scan_symbol_or_comment(scanner& s, const byte_entry& e, byte_ptr start,
                                 token_kind& kind) {
   const bool modula = s.options.modula_mode;
-  if (__builtin_expect(e.opener != 0, 0)) {
-    const comment_form& form = COMMENT_FORMS[e.opener - 1];
-    if (static_cast<unsigned char>(form.opener[1]) == start[1]) {
-      if (form.traits & FORM_LINE_COMMENT) return scan_line_comment(s, start, kind);
-      s.mode.open_comment(static_cast<comment_kind>(e.opener));
-      s.comment_line = s.line_no;
-      return scan_comment(s, start, start + 2, kind);
-    }
+  if (__builtin_expect(e.opener_second == start[1], 0)) {
+    if (COMMENT_FORMS[e.opener - 1].traits & FORM_LINE_COMMENT)
+      return scan_line_comment(s, start, kind);
+    s.mode.open_comment(static_cast<comment_kind>(e.opener));
+    s.comment_line = s.line_no;
+    return scan_comment(s, start, start + 2, kind);
   }
   return scan_symbol(e, modula, start, kind);
 }
@@ -114,9 +112,9 @@ byte_ptr scan_symbol_or_comment(scanner& s, const byte_entry& e, byte_ptr start,
 
 byte_ptr dispatch(scanner& s, byte_ptr start, token_kind& kind) {
   const bool modula = s.options.modula_mode;
-  const byte_entry& e = lexicon_of(modula).of[*start];
+  const unsigned char c = *start;
   kind = TOK_SYMBOL;
-  switch (e.role) {
+  switch (static_cast<byte_role>(BYTE_ROLES.of[modula][c])) {
     case ROLE_WORD:
       kind = TOK_WORD;
       return scan_word(s, start);
@@ -144,12 +142,13 @@ byte_ptr dispatch(scanner& s, byte_ptr start, token_kind& kind) {
     case ROLE_BINARY:
       return scan_percent(s, start, kind);
     case ROLE_DOT:
-      return s.mode.has(scan_mode::AFTER_END) ? scan_dot_after_end(s, e, start, kind)
-                                              : scan_symbol(e, modula, start, kind);
+      return s.mode.has(scan_mode::AFTER_END)
+                 ? scan_dot_after_end(s, lexicon_of(modula).of[c], start, kind)
+                 : scan_symbol(lexicon_of(modula).of[c], modula, start, kind);
     case ROLE_SYMBOL:
       break;
   }
-  return scan_symbol_or_comment(s, e, start, kind);
+  return scan_symbol_or_comment(s, lexicon_of(modula).of[c], start, kind);
 }
 
 byte_ptr scan_word(scanner& s, byte_ptr start) {

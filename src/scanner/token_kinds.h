@@ -105,14 +105,14 @@ constexpr bool continues_comment(token_kind kind) {
                       ~kinds_with(TRAIT_LINE_COMMENT),
                   kind);
 }
-// The kind of a comment piece that ends with its line's newline, from the
-// kind of a piece closed on its line: a line comment, or a piece that goes
-// on.
-constexpr token_kind line_ended_form(token_kind closed, bool line_comment) {
-  const bool leads = closed == TOK_LEAD_COMMENT;
-  return line_comment ? (leads ? TOK_LEAD_LINE_COMMENT : TOK_LINE_COMMENT)
-                      : (leads ? TOK_LEAD_COMMENT_OPEN : TOK_COMMENT_OPEN);
+// The kind of a comment piece that goes on in the next, from the kind of a
+// piece closed on its line.
+constexpr token_kind goes_on_form(token_kind closed) {
+  return static_cast<token_kind>(closed + 1);
 }
+static_assert(goes_on_form(TOK_COMMENT) == TOK_COMMENT_OPEN &&
+                  goes_on_form(TOK_LEAD_COMMENT) == TOK_LEAD_COMMENT_OPEN,
+              "a piece that goes on is the kind behind the closed one");
 // A line of an assembler block: text that is never broken nor justified.
 inline bool is_asm_piece(token_kind kind) { return in_kinds(kinds_with(TRAIT_ASM_LINE), kind); }
 
