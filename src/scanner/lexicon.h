@@ -135,6 +135,7 @@ struct byte_entry {
   bool may_lengthen = false;      // a pair it begins may take a third byte
   uint8_t opener = 0;             // 1 + the comment form it opens, by itself or with a second
   int16_t opener_second = -1;     // that second byte; -1 when it opens one by itself
+  bool opens_line_comment = false;  // the form it opens is a line comment
   uint8_t second_count = 0;       // the bytes that make it a pair
   int16_t seconds[3] = {-1, -1, -1};
 };
@@ -179,6 +180,7 @@ struct mode_lexicon {
         continue;
       }
       e.opener = static_cast<uint8_t>(k + 1);
+      e.opens_line_comment = (form.traits & FORM_LINE_COMMENT) != 0;
       if (form.opener[1] == 0) {
         e.role = ROLE_COMMENT;
         e.plain = false;

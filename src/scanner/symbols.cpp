@@ -99,8 +99,7 @@ byte_ptr scan_symbol_or_comment(scanner& s, const byte_entry& e, byte_ptr start,
                                 token_kind& kind) {
   const bool modula = s.options.modula_mode;
   if (__builtin_expect(e.opener_second == start[1], 0)) {
-    if (COMMENT_FORMS[e.opener - 1].traits & FORM_LINE_COMMENT)
-      return scan_line_comment(s, start, kind);
+    if (e.opens_line_comment) return scan_line_comment(s, start, kind);
     s.mode.open_comment(static_cast<comment_kind>(e.opener));
     s.comment_line = s.line_no;
     return scan_comment(s, start, start + 2, kind);
