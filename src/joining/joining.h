@@ -107,6 +107,15 @@ inline token_class token_class_of(bool modula, token_kind kind, const char* text
   return kind;
 }
 
+// CLASS_DOUBLE_DOT stands for every symbol of two characters that a third
+// lengthens: the lexicon's only one is "..".
+constexpr bool only_double_dot_lengthens() {
+  for (const symbol_triple& triple : THREE_CHARACTER_SYMBOLS)
+    if (triple.first != '.' || triple.second != '.') return false;
+  return true;
+}
+static_assert(only_double_dot_lengthens(), "a symbol of three characters begins with \"..\"");
+
 // The class of a pair of symbol characters that begins with "." (".." or
 // ".)"), by its second byte.
 constexpr token_class exact_pair_class(char second) {

@@ -195,14 +195,14 @@ struct mode_lexicon {
     const byte_entry& e = of[first];
     return (e.seconds[0] == second) | (e.seconds[1] == second) | (e.seconds[2] == second);
   }
-  // The comment form that `first` and `second` open, or null.
-  constexpr const comment_form* opener_of(unsigned char first, unsigned char second) const {
-    const byte_entry& e = of[first];
-    if (e.opener == 0 || (e.opener_second >= 0 && e.opener_second != second)) return nullptr;
-    return &COMMENT_FORMS[e.opener - 1];
-  }
+  // Whether `first` and `second` open a comment, by one byte or two.
   constexpr bool opens_comment(unsigned char first, unsigned char second) const {
-    return opener_of(first, second) != nullptr;
+    const byte_entry& e = of[first];
+    return e.opener != 0 && (e.opener_second < 0 || e.opener_second == second);
+  }
+  // The comment form that `first` and `second` open, or null.
+  const comment_form* opener_of(unsigned char first, unsigned char second) const {
+    return opens_comment(first, second) ? &COMMENT_FORMS[of[first].opener - 1] : nullptr;
   }
 
  private:

@@ -92,13 +92,13 @@ inline open_end open_end_of(bool modula, token_kind kind, const char* text, int 
 
 // The rule of the rescan: whether a token with that open end, and a token
 // that begins with `next` written right behind it, would read as something
-// else: the first token
-// would take the byte in, or end before its own end. `next_alone` says
-// that the second token is that one byte, so what follows it is not known
-// and is taken to be the worst ("1" "." "5" reads as "1.5"). The notes
-// after the program's final "end." are joined by the same rule, as the
-// scanner reads them; they are text that the compiler never reads, so
-// what holds for them is that the program's text rescans the same.
+// else: the first token would take the byte in, or end before its own end.
+// `next_alone` says that the second token is that one byte, so what
+// follows it is not known and is taken to be the worst ("1" "." "5" reads
+// as "1.5"). The notes after the program's final "end." are joined by the
+// same rule, as tokens of the scanner's reading: they are text, which the
+// compiler never reads, so what the rule keeps there is only that the
+// compacted text reads back as the same tokens.
 constexpr bool extends_into(bool modula, open_end end, unsigned char next, bool next_alone) {
   switch (end) {
     case OPEN_END_NONE:
