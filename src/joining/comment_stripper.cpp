@@ -101,17 +101,16 @@ piece_facts read_piece(const char* text, int len) {
   return facts;
 }
 
-comment_stripper::verdict comment_stripper::take(const scanner& s, token_kind kind,
-                                                 const char* text, int len) {
-  // The scanner leaves its comment state set while the comment goes on; a
-  // line comment never leaves it set, so it is always whole.
-  const bool goes_on = s.mode.in_comment();
+comment_stripper::verdict comment_stripper::take(token_kind kind, const char* text, int len,
+                                                 comment_reading reading) {
+  // A line comment is always whole: its newline closes it.
+  const bool goes_on = continues_comment(kind);
   if (!inside) {
     inside = goes_on;
     brace = text[0] == '{';
     paren = text[0] == '(';
     keeping = is_directive(text, len) || is_marked(text, len) ||
-              stays(s, read_piece(text + 1, len - 1));
+              stays(reading, read_piece(text + 1, len - 1));
     if (keeping || !goes_on) return keeping ? verdict::pass : verdict::drop;
     first_kind = kind;
     held_len = 0;
@@ -119,15 +118,15 @@ comment_stripper::verdict comment_stripper::take(const scanner& s, token_kind ki
   }
   inside = goes_on;
   if (keeping) return verdict::pass;
-  return hold(text, len, goes_on, stays(s, read_piece(text, len)));
+  return hold(text, len, goes_on, stays(reading, read_piece(text, len)));
 }
 
 // Whether what is known of the comment so far makes it stay: a notice, or
 // an end in doubt, by the scanner's word on its closer or, while comments
 // are read flat, by an opener of the comment's own kind in it.
-bool comment_stripper::stays(const scanner& s, piece_facts facts) const {
+bool comment_stripper::stays(comment_reading reading, piece_facts facts) const {
   const bool own_opener = brace ? facts.brace : paren && facts.paren;
-  return facts.notice || s.closer_in_doubt || (!s.nested_comments && own_opener);
+  return facts.notice || reading.closer_in_doubt || (!reading.nested && own_opener);
 }
 
 comment_stripper::verdict comment_stripper::hold(const char* text, int len, bool goes_on,

@@ -47,9 +47,13 @@ struct comment_stripper {
     release,  // the comment stays: pass on the held pieces, this one the last
   };
 
-  // What to do with the next comment piece, which the scanner has just
-  // returned (its state tells whether the comment goes on).
-  verdict take(const scanner& s, token_kind kind, const char* text, int len);
+  // What to do with the next comment piece: its kind tells whether the
+  // comment goes on, `reading` what the scanner found in it.
+  verdict take(token_kind kind, const char* text, int len, comment_reading reading);
+  // The same, for the piece the scanner has just returned.
+  verdict take(const scanner& s, token_kind kind, const char* text, int len) {
+    return take(kind, text, len, reading_of_piece(s));
+  }
 
   // The stream ended in a comment (in the notes behind the program, or at a
   // failed read): what is held goes, as the rest of the comment would.
@@ -73,7 +77,7 @@ struct comment_stripper {
  private:
   // Holds the piece; `stays`: the comment is known to stay.
   verdict hold(const char* text, int len, bool goes_on, bool stays);
-  bool stays(const scanner& s, piece_facts facts) const;
+  bool stays(comment_reading reading, piece_facts facts) const;
 };
 
 template <typename piece_sink>

@@ -40,7 +40,7 @@ enum : token_class {
   CLASS_CARET = TOKEN_KIND_COUNT,  // the symbol "^"
   CLASS_QUOTE,                     // an apostrophe alone (in the notes)
   CLASS_CHAR_CODE,                 // a character code such as #13 or #$1B
-  CLASS_DECIMAL,                   // a decimal number ending in a digit
+  CLASS_DECIMAL,                   // a run of decimal digits: "." may begin its fraction
   CLASS_EXPONENT,                  // a decimal number ending in "e" or "E"
   CLASS_REAL_DOT,                  // a Modula-2 real ending in its "."
   CLASS_UNSIGNED_EXPONENT,         // a number like 1E5, to which Modula-2 adds a sign
@@ -87,9 +87,12 @@ inline token_class number_class_of(bool modula, const char* text, int len) {
   // digits end.
   if (!is_ascii_digit(static_cast<unsigned char>(text[0]))) return TOK_NUMBER;
   unsigned char last = static_cast<unsigned char>(text[len - 1]);
-  if (is_ascii_digit(last))
-    return modula && len >= 3 && has_unsigned_exponent(text, len) ? CLASS_UNSIGNED_EXPONENT
-                                                                  : CLASS_DECIMAL;
+  if (is_ascii_digit(last)) {
+    if (len == 1 || is_digit_run(text, len - 1)) return CLASS_DECIMAL;
+    return modula && len >= 3 && has_unsigned_exponent(text, len)
+               ? static_cast<token_class>(CLASS_UNSIGNED_EXPONENT)
+               : static_cast<token_class>(TOK_NUMBER);
+  }
   if (last == 'e' || last == 'E') return CLASS_EXPONENT;
   if (last == '.') return CLASS_REAL_DOT;
   return TOK_NUMBER;
@@ -103,6 +106,15 @@ inline token_class token_class_of(bool modula, token_kind kind, const char* text
   if (kind == TOK_SYMBOL && len == 2 && text[0] == '.' && text[1] == '.') return CLASS_DOUBLE_DOT;
   return kind;
 }
+
+// CLASS_DOUBLE_DOT stands for every symbol of two characters that a third
+// lengthens: the lexicon's only one is "..".
+constexpr bool only_double_dot_lengthens() {
+  for (const symbol_triple& triple : THREE_CHARACTER_SYMBOLS)
+    if (triple.first != '.' || triple.second != '.') return false;
+  return true;
+}
+static_assert(only_double_dot_lengthens(), "a symbol of three characters begins with \"..\"");
 
 // The class of a pair of symbol characters that begins with "." (".." or
 // ".)"), by its second byte.

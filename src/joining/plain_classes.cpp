@@ -5,22 +5,13 @@ namespace pakto {
 
 namespace {
 
-// The kind the scanner gives a plain token that begins with `first`.
+// The kind the scanner gives a plain token that begins with `first`, by
+// the byte's row of the lexicon.
 token_kind plain_kind(bool modula, unsigned char first, bool alone) {
-  if (is_ascii_digit(first)) return TOK_NUMBER;
-  if (is_word_byte(modula, first)) return TOK_WORD;
-  if (!alone) return TOK_SYMBOL;  // a symbol of two characters
-  switch (first) {
-    case ';':
-    case ',':
-      return TOK_DELIMITER;
-    case '(':
-      return TOK_LPAREN;
-    case ')':
-      return TOK_RPAREN;
-    default:
-      return TOK_SYMBOL;
-  }
+  const byte_entry& e = lexicon_of(modula).of[first];
+  if (e.role == ROLE_NUMBER) return TOK_NUMBER;
+  if (e.role == ROLE_WORD) return TOK_WORD;
+  return alone ? e.alone : TOK_SYMBOL;  // or a symbol of two characters
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // where justification adds blanks first.
 #include "joining/joining.h"
 
+#include <initializer_list>
+
 namespace pakto {
 
 namespace {
@@ -114,15 +116,40 @@ bool prints_nothing(int choice) { return choice == JOIN_NOTHING || (choice >= 0 
 // at its first byte.
 struct byte_set {
   uint64_t bits[4] = {};
-  void add(unsigned char c) { bits[c / 64] |= uint64_t{1} << (c % 64); }
-  void add_all() { for (uint64_t& b : bits) b = ~uint64_t{0}; }
+  constexpr void add(unsigned char c) { bits[c / 64] |= uint64_t{1} << (c % 64); }
+  constexpr void add_all() {
+    for (uint64_t& b : bits) b = ~uint64_t{0};
+  }
   bool meets(const uint64_t* other) const {
     return (bits[0] & other[0]) | (bits[1] & other[1]) | (bits[2] & other[2]) |
            (bits[3] & other[3]);
   }
 };
 
-byte_set first_bytes_of(token_class cls) {
+// The bytes that begin a token of one of the roles, in either mode.
+constexpr byte_set bytes_beginning(std::initializer_list<byte_role> roles) {
+  byte_set set;
+  for (int c = 0; c < 256; ++c)
+    for (byte_role role : roles)
+      if (PASCAL_LEXICON.of[c].role == role || MODULA_LEXICON.of[c].role == role)
+        set.add(static_cast<unsigned char>(c));
+  return set;
+}
+
+// The first bytes of the comment forms' openers, of every form or of line
+// comments only, in either mode. (A line comment at the input's end has no
+// newline to end it: it is a piece closed on its line.) A piece that goes
+// on or closes a comment begins anywhere: it follows only a piece that
+// runs to its line's end, which is never glued to.
+constexpr byte_set comment_openers(bool line_comments_only) {
+  byte_set set;
+  for (const comment_form& form : COMMENT_FORMS)
+    if (!line_comments_only || (form.traits & FORM_LINE_COMMENT) != 0)
+      set.add(static_cast<unsigned char>(form.opener[0]));
+  return set;
+}
+
+constexpr byte_set first_bytes_of(token_class cls) {
   byte_set set;
   if (cls >= CLASS_OPEN_SYMBOL) {
     set.add(static_cast<unsigned char>(OPEN_SYMBOLS.chars[cls - CLASS_OPEN_SYMBOL]));
@@ -148,35 +175,41 @@ byte_set first_bytes_of(token_class cls) {
       set.add('.');
       return set;
     case TOK_WORD:
-      for (int c = 0; c < 256; ++c)
-        if (is_word_byte(false, static_cast<unsigned char>(c)) || c == '&')
-          set.add(static_cast<unsigned char>(c));  // Pascal's word bytes hold Modula-2's
-      return set;
+      return bytes_beginning({ROLE_WORD, ROLE_AMP_WORD});
     case TOK_NUMBER:
     case CLASS_DECIMAL:
     case CLASS_EXPONENT:
     case CLASS_REAL_DOT:
     case CLASS_UNSIGNED_EXPONENT:
-      for (char c : {'$', '%'}) set.add(static_cast<unsigned char>(c));
-      for (char c = '0'; c <= '9'; ++c) set.add(static_cast<unsigned char>(c));
-      return set;
-    case TOK_STRING: set.add('\''); set.add('"'); return set;
+      return bytes_beginning({ROLE_NUMBER, ROLE_HEX, ROLE_BINARY});
+    case TOK_STRING:
+      return bytes_beginning({ROLE_STRING, ROLE_LINES_STRING});
     case TOK_COMMENT:
     case TOK_COMMENT_OPEN:
     case TOK_LEAD_COMMENT:
     case TOK_LEAD_COMMENT_OPEN:
-      for (char c : {'{', '(', '/'}) set.add(static_cast<unsigned char>(c));
-      return set;
+      return comment_openers(false);
+    case TOK_LINE_COMMENT:
+    case TOK_LEAD_LINE_COMMENT:
+      return comment_openers(true);
     default:
       set.add_all();
       return set;
   }
 }
 
+// The first bytes of every class, worked out when compiled.
+struct first_byte_table {
+  byte_set of[CLASS_COUNT];
+  constexpr first_byte_table() {
+    for (int cls = 0; cls < CLASS_COUNT; ++cls) of[cls] = first_bytes_of(static_cast<token_class>(cls));
+  }
+};
+constexpr first_byte_table FIRST_BYTES{};
+
 joining_policy::joining_policy(const joining_options& options)
     : cells{}, parts(options.modula_mode ? &MODULA_GLUE : &PASCAL_GLUE) {
-  byte_set firsts_of[CLASS_COUNT];
-  for (int cur = 0; cur < CLASS_COUNT; ++cur) firsts_of[cur] = first_bytes_of(static_cast<token_class>(cur));
+  const byte_set* firsts_of = FIRST_BYTES.of;
   for (int cls = 0; cls < CLASS_COUNT; ++cls) {
     for (int letter = 0; letter < 2; ++letter) {
       token_lookbehind prev{static_cast<token_class>(cls), letter != 0};

@@ -5,7 +5,8 @@
 // becomes one blank; comments and quoted runs stay byte for byte. Nothing
 // else in the block is read as Pascal: "21h", "@@1:" and "db 'a',0" come
 // out as they were written.
-#include "scanner/scan.h"
+#include "scanner/lexicon.h"
+#include "scanner/readers.h"
 
 #include <cstring>
 
@@ -17,8 +18,8 @@ namespace {
 // identifier byte (of Pascal, bytes from 0x80 up among them) or "@" stands
 // right before it or behind it.
 bool is_end_word_at(byte_ptr p) {
-  return (p[0] | 0x20) == 'e' && (p[1] | 0x20) == 'n' && (p[2] | 0x20) == 'd' &&
-         !has_class(p[3], word_classes(false));
+  return folded_key(reinterpret_cast<const char*>(p)) == END_WORD &&
+         !is_word_byte(false, p[3]);
 }
 
 // The line being squeezed: `p` reads its source bytes, `out` writes the
@@ -42,89 +43,87 @@ struct asm_line {
   }
 };
 
-// The rest of a brace comment on this line, its closer included. As
-// outside the block, a "}" that is the trail byte of a Shift-JIS pair does
-// not close it, unless the comment's text on this line before it is
-// well-formed UTF-8. That text is the piece's own copy: the source bytes
-// behind `out` may be written over.
-bool copy_brace_comment(asm_line& line) {
-  const unsigned char* text = line.out;
-  trail_flag trail;
-  while (!line.at_line_end()) {
-    unsigned char c = line.next();
-    if (c == '}' && (!trail.on || is_well_formed_utf8(text, line.out))) {
-      line.s.mode.close_comment();
-      return line.take();
-    }
-    if (!line.take()) return false;
-    trail.step(c);
-  }
+// Takes the bytes up to where a reader stopped into the piece, byte for
+// byte; false when the piece is full. A reader that stopped at the limit
+// stopped at the line's end when the newline or the input's end is there.
+bool take_read(asm_line& line, const reader_end& end) {
+  byte_ptr to = end.at;
+  if (end.why == reader_stop::limit && *to != '\n' && to != line.s.input.end) return false;
+  if (to - line.first > MAX_TOKEN_LEN) return false;
+  const std::size_t n = static_cast<std::size_t>(to - line.p);
+  std::memmove(line.out, line.p, n);
+  line.out += n;
+  line.p = to;
   return true;
 }
 
-// The rest of a paren comment on this line, its closer included. The "*"
-// of the closer stands in this piece behind the opener: "(*)" stays open.
-bool copy_paren_comment(asm_line& line) {
-  bool star_before = false;
-  while (!line.at_line_end()) {
-    unsigned char c = line.next();
-    if (!line.take()) return false;
-    if (c == ')' && star_before) {
-      line.s.mode.close_comment();
-      return true;
-    }
-    star_before = c == '*';
-  }
-  return true;
-}
-
+// The rest of the comment open on this line, its closer included, read by
+// the comments' own reader, flat, as outside the block where comments do
+// not nest: a "}" that is the trail byte of a Shift-JIS pair does not close
+// it, unless the comment's text on this line before it is well-formed
+// UTF-8; the "*" of a paren comment's closer stands in this piece behind
+// the opener, so "(*)" stays open.
 bool copy_open_comment(asm_line& line) {
-  return line.s.mode.comment() == BRACE_COMMENT ? copy_brace_comment(line)
-                                               : copy_paren_comment(line);
+  scanner& s = line.s;
+  const byte_ptr limit = line.first + MAX_TOKEN_LEN;
+  // A line of the block is no comment piece: what is in doubt in it
+  // concerns no one.
+  bool closer_in_doubt = false;
+  const reader_end end =
+      s.mode.comment() == BRACE_COMMENT
+          ? read_flat_comment<true>(line.p, line.p, s.input.end, limit, closer_in_doubt)
+          : read_flat_comment<false>(line.p, line.p, s.input.end, limit, closer_in_doubt);
+  if (!take_read(line, end)) return false;
+  if (end.why == reader_stop::closer) s.mode.close_comment();
+  return true;
 }
 
 // A quoted run: from its quote to the same quote or to the line end, byte
-// for byte. Quotes lie outside the trail range of Shift-JIS, so the first
-// one closes it, as it closes a string literal.
+// for byte, read as a literal that knows no doubled quote. Quotes lie
+// outside the trail range of Shift-JIS, so the first one closes it.
 bool copy_quoted_run(asm_line& line) {
   const unsigned char quote = line.next();
-  if (!line.take()) return false;
-  while (!line.at_line_end()) {
-    unsigned char c = line.next();
-    if (!line.take()) return false;
-    if (c == quote) return true;
-  }
-  return true;
+  return take_read(line, read_quoted(line.p + 1, line.s.input.end, line.first + MAX_TOKEN_LEN,
+                                     quote, false));
 }
 
 // A "//" comment: the rest of the line.
 bool copy_to_line_end(asm_line& line) {
-  while (!line.at_line_end())
-    if (!line.take()) return false;
-  return true;
+  return take_read(line, read_to_line_end(line.p, line.s.input.end, line.first + MAX_TOKEN_LEN));
 }
 
 // How a piece ended.
 enum class piece_end { newline, closing_end, input_end, too_long };
 
 // A comment, a quoted run or a single byte, from the byte at p.
+// What a byte begins inside the block: a comment (by Pascal's comment forms,
+// with the byte behind it where the form's opener is two bytes), a quoted
+// run (either quote, in the assembler's own syntax), or nothing.
+enum : uint8_t { ASM_BYTE, ASM_OPENER, ASM_QUOTE };
+struct asm_byte_table {
+  uint8_t of[256] = {};
+  constexpr asm_byte_table() {
+    for (int c = 0; c < 256; ++c)
+      if (PASCAL_LEXICON.of[c].opener != 0) of[c] = ASM_OPENER;
+    of[static_cast<unsigned char>('\'')] = of[static_cast<unsigned char>('"')] = ASM_QUOTE;
+  }
+};
+constexpr asm_byte_table ASM_BYTES{};
+
 bool copy_element(asm_line& line) {
   scanner& s = line.s;
-  switch (line.next()) {
-    case '{':
-      s.mode.open_comment(BRACE_COMMENT);
-      s.comment_line = s.line_no;
-      return line.take() && copy_open_comment(line);
-    case '(':
-      if (line.p[1] != '*') break;
-      s.mode.open_comment(PAREN_COMMENT);
-      s.comment_line = s.line_no;
-      return line.take() && line.take() && copy_open_comment(line);
-    case '/':
-      if (line.p[1] != '/') break;
-      return copy_to_line_end(line);
-    case '\'':
-    case '"':
+  switch (ASM_BYTES.of[line.next()]) {
+    case ASM_OPENER:
+      if (const comment_form* form = PASCAL_LEXICON.opener_of(line.p[0], line.p[1])) {
+        if (form->traits & FORM_LINE_COMMENT) return copy_to_line_end(line);
+        s.mode.open_comment(static_cast<comment_kind>(form - COMMENT_FORMS + 1));
+        s.comment_line = s.line_no;
+        for (std::size_t k = text_length(form->opener); k > 0; --k)
+          if (!line.take()) return false;
+        return copy_open_comment(line);
+      }
+      break;
+    case ASM_QUOTE:
       return copy_quoted_run(line);
   }
   return line.take();

@@ -1,3 +1,4 @@
+#include "scanner/lexicon.h"
 #include "scanner/scan.h"
 
 namespace pakto {
@@ -11,10 +12,13 @@ constexpr uint8_t class_bits_of(int c) {
   bool digit = c >= '0' && c <= '9';
   if ((c >= 0x09 && c <= 0x0D) || c == ' ' || c == 0) cls |= CC_SPACE_OR_NUL;
   if (c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r') cls |= CC_BLANK;
-  if (upper || lower) cls |= CC_WORD | CC_WORD_START;
-  if (digit) cls |= CC_DIGIT | CC_HEX | CC_WORD;
-  if ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')) cls |= CC_HEX;
-  if (c == '_') cls |= CC_WORD | CC_WORD_START;
+  // The identifier bytes of Modula-2, which Pascal's hold; Pascal's bytes
+  // from 0x80 up are CC_HIGH.
+  const unsigned char b = static_cast<unsigned char>(c);
+  if (is_word_byte(true, b)) cls |= CC_WORD;
+  if (begins_word(true, b)) cls |= CC_WORD_START;
+  if (digit) cls |= CC_DIGIT | CC_HEX;
+  if ((upper || lower) && ((c | 0x20) <= 'f')) cls |= CC_HEX;
   if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) cls |= CC_LEAD;
   if (c >= 0x80) cls |= CC_HIGH;
   return cls;

@@ -8,15 +8,11 @@
 // byte before a "}" is never the first half of a Shift-JIS pair. Quotes and
 // newlines lie outside the trail range: a string literal always ends at its
 // closing quote, whatever stands before it.
-#include "scanner/scan.h"
+#include "scanner/readers.h"
 
 namespace pakto {
 
 namespace {
-
-token_kind open_form(token_kind kind) {
-  return kind == TOK_LEAD_COMMENT ? TOK_LEAD_COMMENT_OPEN : TOK_COMMENT_OPEN;
-}
 
 // The input ends inside the comment. After the program's final "end." the
 // comment ends there, as it stands; elsewhere the input is cut short.
@@ -26,39 +22,32 @@ byte_ptr end_piece_at_input_end(scanner& s, byte_ptr end) {
   return end;
 }
 
-// The piece ends with the newline at the end of its source line: the
-// comment goes on in the next piece, which is no plain code.
+// The piece ends with the newline at the end of its source line: a line
+// comment ends there, any other comment goes on in the next piece, which
+// is no plain code.
 byte_ptr end_piece_at_newline(scanner& s, byte_ptr behind, token_kind& kind) {
   ++s.line_no;
-  kind = open_form(kind);
+  kind = goes_on_form(kind);
   return behind;
 }
 
-// The piece of a brace or paren comment from `from` on. Only a brace
-// comment knows trail bytes: its closer is a single byte.
+}  // namespace
+
+namespace {
+
+// The piece of a brace or paren comment from `from` on, read flat.
 template <bool brace>
 byte_ptr scan_piece(scanner& s, byte_ptr start, byte_ptr from, token_kind& kind) {
-  const byte_ptr limit = start + MAX_TOKEN_LEN;
-  trail_flag trail;
-  byte_ptr p = from;
-  for (;;) {
-    if (p == s.input.end) return end_piece_at_input_end(s, p);
-    if (p >= limit) return fail(s, diagnostic::comment_too_long);
-    unsigned char c = *p++;
-    if (c == '\n') return end_piece_at_newline(s, p, kind);
-    if (brace && c == '}') {
-      if (!trail.on || is_well_formed_utf8(start, p - 1)) break;
-      s.closer_in_doubt = true;
-    }
-    // The "*" must stand in this piece behind the opener: "(*)" stays open.
-    if (!brace && c == ')' && p - 1 > from && p[-2] == '*') break;
-    trail.step(c);
-    // Plain bytes up to the next one that may end the piece or begin a
-    // two-byte character, in one step.
-    if (!trail.on) p = find_stop<brace>(p, limit, brace ? '}' : ')');
+  const reader_end end =
+      read_flat_comment<brace>(start, from, s.input.end, start + MAX_TOKEN_LEN, s.closer_in_doubt);
+  switch (end.why) {
+    case reader_stop::input_end: return end_piece_at_input_end(s, end.at);
+    case reader_stop::limit: return fail(s, diagnostic::comment_too_long);
+    case reader_stop::newline: return end_piece_at_newline(s, end.at + 1, kind);
+    case reader_stop::closer: break;
   }
   s.mode.close_comment();
-  return p;
+  return end.at;
 }
 
 // A piece of a paren comment where comments nest (Modula-2, and Pascal in
@@ -172,18 +161,22 @@ byte_ptr scan_line_comment(scanner& s, byte_ptr start, token_kind& kind) {
   const byte_ptr limit = start + MAX_TOKEN_LEN;
   kind = s.newline_seen ? TOK_LEAD_COMMENT : TOK_COMMENT;
   s.closer_in_doubt = false;
-  for (byte_ptr p = start + 2;; ++p) {
-    p = find_stop<false>(p, limit, '\n');
-    // At the end of the input the comment gets the newline its output line
-    // ends in: with it, it must fit as any line comment does.
-    if (p == s.input.end && p < limit) return p;
-    if (p == limit) return fail(s, diagnostic::comment_too_long);
-    if (*p == '\n') {
+  const reader_end end = read_to_line_end(start + 2, s.input.end, limit);
+  switch (end.why) {
+    case reader_stop::input_end:
+      // At the end of the input the comment gets the newline its output
+      // line ends in: with it, it must fit as any line comment does.
+      if (end.at < limit) return end.at;
+      break;
+    case reader_stop::newline:
       s.mode.set(scan_mode::LINE_ENDED, true);
-      return end_piece_at_newline(s, p + 1, kind);
-    }
-    // A NUL byte of the comment's own: read on behind it.
+      ++s.line_no;
+      kind = s.newline_seen ? TOK_LEAD_LINE_COMMENT : TOK_LINE_COMMENT;
+      return end.at + 1;
+    default:
+      break;
   }
+  return fail(s, diagnostic::comment_too_long);
 }
 
 // After the program's final "end.", a quote whose literal would run across
@@ -274,24 +267,22 @@ byte_ptr scan_string(scanner& s, byte_ptr start, token_kind& kind) {
   if (!s.options.modula_mode && !s.mode.has(scan_mode::NOTES) && opens_triple_quoted(start))
     return scan_triple_quoted(s, start);
   const byte_ptr limit = start + MAX_TOKEN_LEN - 1;  // room for the closer
-  const bool doubling = !s.options.modula_mode;
-  byte_ptr p = start + 1;
-  for (;;) {
-    if (*p == quote) {
-      if (!doubling || p[1] != quote) break;
-      ++p;  // the first of a doubled quote; the second goes on below
-    }
-    if (p >= limit) return fail(s, diagnostic::string_too_long);
-    if (p == s.input.end) {
+  const reader_end end =
+      read_quoted(start + 1, s.input.end, limit, quote, !s.options.modula_mode);
+  switch (end.why) {
+    case reader_stop::closer:
+      return end.at;
+    case reader_stop::limit:
+      return fail(s, diagnostic::string_too_long);
+    case reader_stop::input_end:
       if (s.input.read_failed) return nullptr;  // the stream ends at the read
-      return s.mode.has(scan_mode::NOTES) ? quote_alone(start, kind) : fail(s, diagnostic::eof_in_string);
-    }
-    unsigned char c = *p++;
-    if (c == '\n')
-      return s.mode.has(scan_mode::NOTES) ? quote_alone(start, kind) : fail(s, diagnostic::string_across_lines);
-    p = find_stop<false>(p, limit, static_cast<char>(quote));
+      return s.mode.has(scan_mode::NOTES) ? quote_alone(start, kind)
+                                          : fail(s, diagnostic::eof_in_string);
+    case reader_stop::newline:
+      break;
   }
-  return p + 1;
+  return s.mode.has(scan_mode::NOTES) ? quote_alone(start, kind)
+                                      : fail(s, diagnostic::string_across_lines);
 }
 
 }  // namespace pakto

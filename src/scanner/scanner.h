@@ -159,6 +159,19 @@ bool first_token_reads_as_mark(scanner& s);
 // says what was wrong.
 token_kind next_token(scanner& s);
 
+// What the scanner tells of the comment piece it has just returned, beyond
+// its kind (which tells whether the comment goes on).
+struct comment_reading {
+  // A "}" of the comment was taken for the second byte of a Shift-JIS
+  // character: a reader that knows no Shift-JIS ends the comment there.
+  bool closer_in_doubt = false;
+  // Comments are read nested where the piece stands.
+  bool nested = false;
+};
+inline comment_reading reading_of_piece(const scanner& s) {
+  return {s.closer_in_doubt, s.nested_comments};
+}
+
 // True when the stream ended because a read failed rather than at its end.
 inline bool input_failed(const scanner& s) { return s.input.read_failed; }
 

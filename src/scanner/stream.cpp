@@ -2,6 +2,7 @@
 // lines, the mode the last token left (comments, assembler blocks, the word
 // "end"), and the end of the input; the token a first byte begins is
 // dispatch's (symbols.cpp).
+#include "scanner/lexicon.h"
 #include "scanner/scan.h"
 
 namespace pakto {
@@ -84,13 +85,6 @@ token_kind continue_comment(scanner& s) {
   if (end == nullptr) return ended_or_malformed(s);
   set_token(s, start, end);
   return kind;
-}
-
-// Whether the token that begins at p may stand between the word "end" and
-// the "." that ends the program: a comment, or that ".".
-bool may_follow_end(byte_ptr p) {
-  return p[0] == '{' || p[0] == '.' || (p[0] == '(' && p[1] == '*') ||
-         (p[0] == '/' && p[1] == '/');
 }
 
 // The token after the word "end": white space first, which may be a blank

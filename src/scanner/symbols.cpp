@@ -1,26 +1,34 @@
-// The token that a first byte begins: words, and the symbols of one or
-// two characters, read through the table of symbols.h, with the words and
-// the "." that change how the scan goes on.
+// The token that a first byte begins, by the byte's role in the lexicon
+// (lexicon.h): words, symbols of one, two or three characters, and the
+// readers of literals and comments; with the words and the "." that change
+// how the scan goes on.
 #include "scanner/scan.h"
 #include "scanner/symbols.h"
 
 namespace pakto {
 
+// A comment form is its comment kind: the scanner's mode holds it.
+static_assert(COMMENT_FORMS[BRACE_COMMENT - 1].opener[0] == '{' &&
+                  COMMENT_FORMS[PAREN_COMMENT - 1].opener[1] == '*' &&
+                  (COMMENT_FORMS[2].traits & FORM_LINE_COMMENT) != 0,
+              "the comment forms stand in the order of the comment kinds, the line comment last");
+
 namespace {
 
-// A symbol of one character, or of two when the table of two-character
-// symbols pairs it with the byte behind it in this mode, or of three when
-// the table of three-character symbols lengthens that pair.
-template <char first>
-byte_ptr scan_symbol(const scanner& s, byte_ptr start) {
-  const bool modula = s.options.modula_mode;
+// A symbol of one character, or of two when the lexicon pairs it with the
+// byte behind it in this mode, or of three when a symbol of three
+// characters lengthens that pair. Its kind, alone, is the byte's.
+byte_ptr scan_symbol(const byte_entry& e, bool modula, byte_ptr start, token_kind& kind) {
   const unsigned char second = start[1];
-  const bool pair = modula ? pairs_with<first, true>(second) : pairs_with<first, false>(second);
-  if constexpr (may_lengthen(first)) {
-    if (pair && forms_symbol_triple(modula, first, static_cast<char>(second), start[2]))
-      return start + 3;
+  const bool pair = (e.seconds[0] == second) | (e.seconds[1] == second) | (e.seconds[2] == second);
+  if (!pair) {
+    kind = e.alone;
+    return start + 1;
   }
-  return start + 1 + pair;
+  if (__builtin_expect(e.may_lengthen, 0) &&
+      forms_symbol_triple(modula, static_cast<char>(*start), static_cast<char>(second), start[2]))
+    return start + 3;
+  return start + 2;
 }
 
 // "#" in Pascal mode begins a character code when a digit or the byte of a
@@ -31,22 +39,12 @@ byte_ptr scan_hash(scanner& s, byte_ptr start, token_kind& kind) {
   return scan_char_code(s, start);
 }
 
-// The words of three letters that change how Pascal is read on: "asm"
-// opens an assembler block, and "end" may be followed by the "." that ends
-// the program. Letters in any case; the three bytes of a word folded to
-// lower case, read whatever its length (the window has room for that).
-constexpr unsigned END_WORD = 'e' | 'n' << 8 | 'd' << 16;
-constexpr unsigned ASM_WORD = 'a' | 's' << 8 | 'm' << 16;
-inline unsigned folded_three(byte_ptr word) {
-  return (word[0] | word[1] << 8 | word[2] << 16) | 0x202020u;
-}
-
 }  // namespace
 
 // Called for the words "asm" and "end".
 __attribute__((noinline)) void note_keyword(scanner& s, byte_ptr word) {
   if (s.options.modula_mode) return;
-  if (folded_three(word) == ASM_WORD) {
+  if (folded_key(reinterpret_cast<const char*>(word)) == ASM_WORD) {
     s.mode.set(scan_mode::ASM_BLOCK, true);
     // The line is taken where the block's first line is read: the walk over
     // plain tokens counts its lines only once it ends.
@@ -60,10 +58,7 @@ __attribute__((noinline)) void note_keyword(scanner& s, byte_ptr word) {
   // watched too.
   byte_ptr next = word + 3;
   while (*next != 0 && has_class(*next, CC_SPACE_OR_NUL)) ++next;
-  if (*next == 0 || *next == '.' || *next == '{' || (*next == '(' && next[1] == '*') ||
-      (*next == '/' && next[1] == '/')) {
-    s.mode.set(scan_mode::AFTER_END, true);
-  }
+  if (*next == 0 || may_follow_end(next)) s.mode.set(scan_mode::AFTER_END, true);
 }
 
 namespace {
@@ -71,9 +66,9 @@ namespace {
 // The "." right behind the word "end" (white space and comments may stand
 // between) ends the program's text: what follows may be notes that no
 // compiler reads.
-byte_ptr scan_dot_after_end(scanner& s, byte_ptr start, token_kind& kind) {
+byte_ptr scan_dot_after_end(scanner& s, const byte_entry& e, byte_ptr start, token_kind& kind) {
   s.mode.set(scan_mode::AFTER_END, false);
-  byte_ptr end = scan_symbol<'.'>(s, start);
+  byte_ptr end = scan_symbol(e, s.options.modula_mode, start, kind);
   if (end == start + 1) {
     kind = TOK_FINAL_DOT;
     s.mode.set(scan_mode::NOTES, true);
@@ -98,96 +93,61 @@ byte_ptr scan_percent(scanner& s, byte_ptr start, token_kind& kind) {
   return end - start > MAX_TOKEN_LEN ? fail(s, diagnostic::number_too_long) : end;
 }
 
-// "(" alone, "(*" that opens a comment, and in Pascal mode "(.", the
-// bracket alternative.
-byte_ptr scan_paren(scanner& s, byte_ptr start, token_kind& kind) {
-  if (opens_comment(s.options.modula_mode, '(', start[1])) {
-    s.mode.open_comment(PAREN_COMMENT);
+// A symbol, or the comment of two characters that it and the byte behind
+// it open: a comment of lines, or a line comment, by the form's trait.
+byte_ptr scan_symbol_or_comment(scanner& s, const byte_entry& e, byte_ptr start,
+                                token_kind& kind) {
+  const bool modula = s.options.modula_mode;
+  if (__builtin_expect(e.opener_second == start[1], 0)) {
+    if (e.opens_line_comment) return scan_line_comment(s, start, kind);
+    s.mode.open_comment(static_cast<comment_kind>(e.opener));
     s.comment_line = s.line_no;
     return scan_comment(s, start, start + 2, kind);
   }
-  byte_ptr end = scan_symbol<'('>(s, start);
-  if (end == start + 1) kind = TOK_LPAREN;
-  return end;
-}
-
-// "/" alone, and in Pascal mode "//" that begins a line comment and "/=".
-byte_ptr scan_slash(scanner& s, byte_ptr start, token_kind& kind) {
-  if (opens_comment(s.options.modula_mode, '/', start[1]))
-    return scan_line_comment(s, start, kind);
-  return scan_symbol<'/'>(s, start);
+  return scan_symbol(e, modula, start, kind);
 }
 
 }  // namespace
 
 byte_ptr dispatch(scanner& s, byte_ptr start, token_kind& kind) {
   const bool modula = s.options.modula_mode;
-  unsigned char c = *start;
-  if (has_class(c, word_start_classes(modula))) {
-    kind = TOK_WORD;
-    return scan_word(s, start);
-  }
-  if (is_digit(c)) {
-    kind = TOK_NUMBER;
-    return scan_number(s, start);
-  }
+  const unsigned char c = *start;
   kind = TOK_SYMBOL;
-  switch (c) {
-    case '$':
-      if (modula) break;
+  switch (static_cast<byte_role>(BYTE_ROLES.of[modula][c])) {
+    case ROLE_WORD:
+      kind = TOK_WORD;
+      return scan_word(s, start);
+    case ROLE_NUMBER:
+      kind = TOK_NUMBER;
+      return scan_number(s, start);
+    case ROLE_HEX:
       kind = TOK_NUMBER;
       return scan_dollar_hex(s, start);
-    case '"':
-      if (!modula) break;
-      [[fallthrough]];
-    case '\'':
+    case ROLE_STRING:
       return scan_string(s, start, kind);
-    case '`':
+    case ROLE_LINES_STRING:
       // After the program's final "end." a backtick is a symbol: notes
       // are text of lines, which the layout joins.
-      if (modula || s.mode.has(scan_mode::NOTES)) break;
+      if (s.mode.has(scan_mode::NOTES)) return start + 1;
       return scan_backtick_string(s, start, kind);
-    case '{':
-      if (modula) break;
+    case ROLE_COMMENT:
       s.mode.open_comment(BRACE_COMMENT);
       s.comment_line = s.line_no;
       return scan_comment(s, start, start + 1, kind);
-    case '(':
-      return scan_paren(s, start, kind);
-    case '#':
+    case ROLE_CHAR_CODE:
       return scan_hash(s, start, kind);
-    case ':':
-      return scan_symbol<':'>(s, start);
-    case '>':
-      return scan_symbol<'>'>(s, start);
-    case '.':
-      return s.mode.has(scan_mode::AFTER_END) ? scan_dot_after_end(s, start, kind)
-                              : scan_symbol<'.'>(s, start);
-    case '<':
-      return scan_symbol<'<'>(s, start);
-    case '+':
-      return scan_symbol<'+'>(s, start);
-    case '-':
-      return scan_symbol<'-'>(s, start);
-    case '*':
-      return scan_symbol<'*'>(s, start);
-    case '/':
-      return scan_slash(s, start, kind);
-    case '&':
+    case ROLE_AMP_WORD:
       return scan_ampersand(s, start, kind);
-    case '@':
-      return scan_symbol<'@'>(s, start);
-    case '%':
+    case ROLE_BINARY:
       return scan_percent(s, start, kind);
-    case ';':
-    case ',':
-      kind = TOK_DELIMITER;
-      break;
-    case ')':
-      kind = TOK_RPAREN;
+    case ROLE_DOT:
+      return s.mode.has(scan_mode::AFTER_END)
+                 ? scan_dot_after_end(s, lexicon_of(modula).of[c], start, kind)
+                 : scan_symbol(lexicon_of(modula).of[c], modula, start, kind);
+    case ROLE_SYMBOL:
       break;
   }
-  return start + 1;
+  return scan_symbol_or_comment(s, lexicon_of(modula).of[c], start, kind);
 }
 
 byte_ptr scan_word(scanner& s, byte_ptr start) {
@@ -196,7 +156,7 @@ byte_ptr scan_word(scanner& s, byte_ptr start) {
   const auto len = end - start;
   // Word lengths follow no pattern a processor could predict: the test for
   // the two words is made without a branch, and only they take one.
-  const unsigned key = folded_three(start) | static_cast<unsigned>(len != 3) << 31;
+  const unsigned key = folded_key(reinterpret_cast<const char*>(start)) | static_cast<unsigned>(len != 3) << 31;
   if ((key == END_WORD) | (key == ASM_WORD)) note_keyword(s, start);
   if (len > MAX_TOKEN_LEN) return fail(s, diagnostic::string_too_long);
   return end;

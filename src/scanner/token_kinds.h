@@ -18,6 +18,7 @@ enum kind_trait : uint32_t {
   TRAIT_ASM_LINE = 1 << 3,        // a line of an assembler block
   TRAIT_TAB_OR_NEWLINE = 1 << 4,  // its text may hold a tab or a newline
   TRAIT_ENDS_STREAM = 1 << 5,     // nothing follows it
+  TRAIT_LINE_COMMENT = 1 << 6,    // a line comment ("//"), which its newline closes
 };
 
 // KIND(name, traits), in the order of the values, from 0.
@@ -40,7 +41,12 @@ enum kind_trait : uint32_t {
   KIND(ERROR, TRAIT_ENDS_STREAM) /* malformed input: the scanner's error says why */    \
   KIND(ASM, TRAIT_ASM_LINE | TRAIT_TAB_OR_NEWLINE) /* assembler line its "end" follows */ \
   KIND(ASM_OPEN, TRAIT_ASM_LINE | TRAIT_RUNS_TO_LINE_END | TRAIT_TAB_OR_NEWLINE)        \
-  KIND(FINAL_DOT, 0)      /* the "." behind the word "end": notes may follow */
+  KIND(FINAL_DOT, 0)      /* the "." behind the word "end": notes may follow */           \
+  KIND(LINE_COMMENT, /* a line comment after code, its newline included */                 \
+       TRAIT_COMMENT | TRAIT_LINE_COMMENT | TRAIT_RUNS_TO_LINE_END | TRAIT_TAB_OR_NEWLINE)   \
+  KIND(LEAD_LINE_COMMENT, /* a line comment that begins its source line */                 \
+       TRAIT_COMMENT | TRAIT_LINE_COMMENT | TRAIT_LEADS_ITS_LINE | TRAIT_RUNS_TO_LINE_END |  \
+           TRAIT_TAB_OR_NEWLINE)
 
 enum token_kind : uint8_t {
 #define PAKTO_KIND_VALUE(name, traits) TOK_##name,
@@ -66,7 +72,8 @@ constexpr uint32_t TOKEN_KIND_TRAITS[TOKEN_KIND_COUNT] = {
 
 // The classic values that files and tests rely on.
 static_assert(TOK_STRING == 1 && TOK_COMMENT == 4 && TOK_SYMBOL == 8 && TOK_BLANK_LINE == 12 &&
-                  TOK_EOF == 13 && TOK_ERROR == 14 && TOK_FINAL_DOT == 17,
+                  TOK_EOF == 13 && TOK_ERROR == 14 && TOK_FINAL_DOT == 17 &&
+                  TOK_LINE_COMMENT == 18,
               "token kinds keep their values");
 static_assert(TOK_ERROR == TOK_EOF + 1, "the two kinds that end a stream stand side by side");
 static_assert(TOKEN_KIND_COUNT <= 32, "a set of kinds is a word of 32 bits");
@@ -91,6 +98,21 @@ inline bool is_comment_piece(token_kind kind) {
 inline bool is_open_piece(token_kind kind) {
   return in_kinds(kinds_with(TRAIT_COMMENT) & kinds_with(TRAIT_RUNS_TO_LINE_END), kind);
 }
+// A piece of a comment that goes on in the next piece: one that runs to
+// its line's end and is no line comment, which the newline closes.
+constexpr bool continues_comment(token_kind kind) {
+  return in_kinds(kinds_with(TRAIT_COMMENT) & kinds_with(TRAIT_RUNS_TO_LINE_END) &
+                      ~kinds_with(TRAIT_LINE_COMMENT),
+                  kind);
+}
+// The kind of a comment piece that goes on in the next, from the kind of a
+// piece closed on its line.
+constexpr token_kind goes_on_form(token_kind closed) {
+  return static_cast<token_kind>(closed + 1);
+}
+static_assert(goes_on_form(TOK_COMMENT) == TOK_COMMENT_OPEN &&
+                  goes_on_form(TOK_LEAD_COMMENT) == TOK_LEAD_COMMENT_OPEN,
+              "a piece that goes on is the kind behind the closed one");
 // A line of an assembler block: text that is never broken nor justified.
 inline bool is_asm_piece(token_kind kind) { return in_kinds(kinds_with(TRAIT_ASM_LINE), kind); }
 

@@ -325,6 +325,13 @@ std::vector<e2e_case> cases() {
       {"GluedModulaSymbolsKeepABlank",
        {{"-m"}, "x : = y < = y > = y . . y < * y * > y ( * y 1. . y 1 . y 1E - 2 y < > z"},
        "x: =y< =y> =y. .y< *y* >y( *y 1. .y 1 .y 1E -2 y<>z\n", "", 0},
+      // Only a run of digits takes a "." into a fraction: a number with a
+      // fraction or an exponent joins a "." with nothing.
+      {"OnlyDigitsKeepABlankBeforeADot",
+       {{}, "s := 1.5 .ToString + 2.5e3 .ToString + 1e5 .ToString + 12 .ToString"},
+       "s:=1.5.ToString+2.5e3.ToString+1e5.ToString+12 .ToString\n", "", 0},
+      {"OnlyModulaDigitsKeepABlankBeforeADot", {{"-m"}, "x 8E+9 . 1.5 . 1E5 . 12 . y"},
+       "x 8E+9.1.5.1E5.12 .y\n", "", 0},
       {"GluedModulaSymbolsAtRightLimit1", {{"-m", "-r1"}, "x < * y 1. . z"},
        "x\n<\n*\ny\n1.\n.\nz\n", "", 0},
       {"SlashBeforeALineComment", {{}, "x := a / // c\n -b;"}, "x:=a/ // c\n-b;\n", "", 0},

@@ -107,16 +107,16 @@ TEST(Comments, PascalCommentsNestInFreePascalsModes) {
 // the next token then begins a line, as after a newline between tokens.
 TEST(Comments, LineComments) {
   check_scans({
-      {"x // a { b\n// c\ny", {"WORD x", "COMMENT_OPEN // a { b\n",
-                               "LEAD_COMMENT_OPEN // c\n", "WORD y"}},
+      {"x // a { b\n// c\ny", {"WORD x", "LINE_COMMENT // a { b\n",
+                               "LEAD_LINE_COMMENT // c\n", "WORD y"}},
       {"x //", {"WORD x", "COMMENT //"}},
       {"// last", {"LEAD_COMMENT // last"}},
       {"{ // }x (* // *)", {"LEAD_COMMENT { // }", "WORD x", "COMMENT (* // *)"}},
       {"'//' / /", {"STRING '//'", "SYMBOL /", "SYMBOL /"}},
-      {"x // a\n{ b }", {"WORD x", "COMMENT_OPEN // a\n", "LEAD_COMMENT { b }"}},
+      {"x // a\n{ b }", {"WORD x", "LINE_COMMENT // a\n", "LEAD_COMMENT { b }"}},
       // An empty line after it is a blank line, as after code.
-      {"x // a\n\ny", {"WORD x", "COMMENT_OPEN // a\n", "BLANK_LINE \n", "WORD y"}, BLANKS},
-      {"x // a\ny", {"WORD x", "COMMENT_OPEN // a\n", "WORD y"}, BLANKS},
+      {"x // a\n\ny", {"WORD x", "LINE_COMMENT // a\n", "BLANK_LINE \n", "WORD y"}, BLANKS},
+      {"x // a\ny", {"WORD x", "LINE_COMMENT // a\n", "WORD y"}, BLANKS},
       {"a // b", {"WORD a", "SYMBOL /", "SYMBOL /", "WORD b"}, MODULA},
   });
   EXPECT_EQ(diagnostic_of("x // a\n'"), "pakto: EOF in string at #2\n");

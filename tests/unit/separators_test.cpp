@@ -205,17 +205,6 @@ const std::vector<std::string> FOLLOWERS = {
 
 bool word_like(const std::string& kind) { return kind == "WORD" || kind == "NUMBER"; }
 
-// The one blank the rules give today and need not: a decimal number with a
-// fraction or an exponent, ending in a digit, before a "." alone ("1.5 .",
-// Modula-2 "8E+9 ."), which only a run of digits needs. Excused, not
-// expected: where the blank goes, the property holds for them too.
-bool known_excess(const std::string& a, const std::string& b) {
-  const bool decimal = std::isdigit(static_cast<unsigned char>(a[0])) &&
-                       std::isdigit(static_cast<unsigned char>(a.back())) &&
-                       a.find_first_of(".eE") != std::string::npos;
-  return decimal && b == ".";
-}
-
 void check_pairs(bool modula, bool comment_control) {
   const joining_options options{comment_control, modula};
   const joining_policy policy(options);
@@ -248,7 +237,7 @@ void check_pairs(bool modula, bool comment_control) {
         needed = needed || reread(a + b + x, modula) != want;
       }
       const bool always_apart = word_like(alone[0].kind) && word_like(reread(b, modula)[0].kind);
-      if (between == " " && !always_apart && !known_excess(a, b)) {
+      if (between == " " && !always_apart) {
         EXPECT_TRUE(needed) << "[" << a << "] and [" << b << "] get a blank they do not need"
                             << (modula ? " in Modula-2" : "") << (comment_control ? " under -c" : "");
       }

@@ -211,7 +211,7 @@ TEST(Symbols, NotesAfterTheFinalEnd) {
   check_scans({
       {"end.", {"WORD end", "FINAL_DOT ."}},
       {"END {c} (*d*)\n// e\n  .", {"WORD END", "COMMENT {c}", "COMMENT (*d*)",
-                                    "LEAD_COMMENT_OPEN // e\n", "FINAL_DOT ."}},
+                                    "LEAD_LINE_COMMENT // e\n", "FINAL_DOT ."}},
       {"end\n\n.", {"WORD end", "BLANK_LINE \n", "FINAL_DOT ."}, BLANKS},
       {"end. I don't\nknow 'what'", {"WORD end", "FINAL_DOT .", "WORD I", "WORD don",
                                       "SYMBOL '", "WORD t", "WORD know",
