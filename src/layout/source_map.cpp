@@ -1,5 +1,6 @@
 #include "layout/source_map.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace pakto {
@@ -110,6 +111,96 @@ void map_segment(vlq_writer& w, int64_t column, int64_t source, int64_t line, in
   w.source_line = line;
   w.source_column = col;
   end_bytes(w, buffer, bytes, n);
+}
+
+namespace {
+
+// Segments are written this many at a time, into room for the longest
+// (a separator and four fields of 64 bits each).
+constexpr int SEGMENT_BATCH = 64;
+constexpr std::size_t LONGEST_SEGMENT = 1 + 4 * 14;
+constexpr std::size_t BATCH_ROOM = SEGMENT_BATCH * LONGEST_SEGMENT + 1;
+
+// A field's digit when it takes one: the sign in the lowest bit, so that
+// the value is one digit when this is below 32.
+inline uint64_t signed_digits(int64_t value) {
+  return value < 0 ? (static_cast<uint64_t>(-value) << 1) | 1 : static_cast<uint64_t>(value) << 1;
+}
+
+// The segments of tokens[0, count), count at most SEGMENT_BATCH, at `to`;
+// returns the end. The writer's fields are kept in registers meanwhile.
+// Most segments are four fields of one digit each (a token a few columns
+// on, on the same line or the next): those are told by one test and
+// written by five stores.
+char* put_segments(vlq_writer& w, char* to, int64_t base, const token_origin* tokens,
+                   int count, int64_t source) {
+  char* p = to;
+  bool has_segment = w.line_has_segment;
+  int64_t column = w.column;
+  int64_t last_source = w.source, line = w.source_line, source_column = w.source_column;
+  for (int i = 0; i < count; ++i) {
+    const token_origin& t = tokens[i];
+    *p = ',';
+    p += has_segment;
+    has_segment = true;
+    const int64_t at = base + t.position;
+    const int64_t from_line = static_cast<int64_t>(t.line) - 1;
+    const int64_t f0 = at - column, f1 = source - last_source, f2 = from_line - line,
+                  f3 = static_cast<int64_t>(t.column) - source_column;
+    const uint64_t d0 = signed_digits(f0), d1 = signed_digits(f1), d2 = signed_digits(f2),
+                   d3 = signed_digits(f3);
+    column = at;
+    if (__builtin_expect((d0 | d1 | d2 | d3) < 32 && t.line != 0, 1)) {
+      p[0] = BASE64[d0];
+      p[1] = BASE64[d1];
+      p[2] = BASE64[d2];
+      p[3] = BASE64[d3];
+      p += 4;
+    } else {
+      p = put_field(p, f0);
+      // A token from nowhere (line 0) has its column alone.
+      if (t.line == 0) continue;
+      p = put_field(p, f1);
+      p = put_field(p, f2);
+      p = put_field(p, f3);
+    }
+    last_source = source;
+    line = from_line;
+    source_column = t.column;
+  }
+  w.line_has_segment = has_segment;
+  w.column = column;
+  w.source = last_source;
+  w.source_line = line;
+  w.source_column = source_column;
+  return p;
+}
+
+}  // namespace
+
+void map_tokens(vlq_writer& w, int64_t base, const token_origin* tokens, int count,
+                int64_t source, bool ends_line) {
+  for (int done = 0; done < count || ends_line;) {
+    const int batch = std::min(count - done, SEGMENT_BATCH);
+    char buffer[BATCH_ROOM];
+    char* room = w.text == nullptr ? reserve_output(*w.out, BATCH_ROOM) : nullptr;
+    char* to = room != nullptr ? room : buffer;
+    char* p = put_segments(w, to, base, tokens + done, batch, source);
+    done += batch;
+    if (done == count && ends_line) {
+      *p++ = ';';
+      w.line_has_segment = false;
+      w.column = 0;
+      ends_line = false;
+    }
+    const std::size_t n = static_cast<std::size_t>(p - to);
+    if (w.text != nullptr)
+      w.text->append(to, n);
+    else if (room != nullptr)
+      commit_output(*w.out, n);
+    else
+      write_output(*w.out, to, n);
+  }
 }
 
 void map_unmapped(vlq_writer& w, int64_t column) {
