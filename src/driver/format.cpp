@@ -138,47 +138,48 @@ enum class run_stop : uint8_t {
 };
 
 // With a map, where a walk over plain tokens stands in the input's lines:
-// the line of the last token taken (origin_line) and where it began. Only
-// white space stands between two tokens of a walk; the newlines in it are
-// told by the marks, one read a token, and counted where there are any.
+// the line of the last token taken and where it began. Only white space
+// stands between two tokens of a walk; the newlines in it are told by the
+// marks, one read a token, and counted where there are any. The loop over
+// plain tokens keeps a copy of its own, which stays in registers.
 struct walk_origins {
   uint64_t base_offset;  // where the marks' base stands in the stream
+  uint64_t line_begin;   // where the line began, from the base (modulo 2^64)
+  uint32_t line;
   std::size_t after;     // behind the last token passed to, from the base
+  output_map* map;
 };
 
-__attribute__((noinline)) void pass_lines(formatter& f, const walk_origins& w, std::size_t from,
+__attribute__((noinline)) void pass_lines(walk_origins& w, byte_ptr base, std::size_t from,
                                           std::size_t at) {
-  const byte_ptr base = f.scan.marks.base;
   for (std::size_t i = from; i < at; ++i) {
     if (base[i] != '\n') continue;
-    ++f.origin_line;
-    f.origin_line_start = w.base_offset + i + 1;
+    ++w.line;
+    w.line_begin = i + 1;
   }
 }
 
-// The token a walk has just taken: the lines between it and the token
-// before passed to.
-__attribute__((always_inline)) inline void pass_to(formatter& f, walk_origins& w,
-                                                   const plain_token& token) {
+// The token a walk has just taken, `at` bytes from the base: the lines
+// between it and the token before passed to.
+__attribute__((always_inline)) inline void pass_to(const formatter& f, walk_origins& w,
+                                                   std::size_t at, int len) {
   const std::size_t from = w.after;
-  const std::size_t at =
-      static_cast<std::size_t>(reinterpret_cast<byte_ptr>(token.text) - f.scan.marks.base);
   const std::size_t gap = at - from;
-  w.after = at + static_cast<std::size_t>(token.len);
+  w.after = at + static_cast<std::size_t>(len);
   if (__builtin_expect(gap >= plain_detail::BITS_FROM, 0) ||
       __builtin_expect((plain_detail::bits_from(f.scan.marks.newlines, from) &
                         ((uint64_t{1} << gap) - 1)) != 0,
                        0))
-    pass_lines(f, w, from, at);
+    pass_lines(w, f.scan.marks.base, from, at);
 }
-// Its origin noted, the token standing at `position` of the line.
-__attribute__((always_inline)) inline void note_walked(formatter& f, const walk_origins& w,
+// And its origin noted, the token standing at `position` of the line.
+__attribute__((always_inline)) inline void note_walked(const formatter& f, walk_origins& w,
                                                        const plain_token& token, int position) {
   const std::size_t at =
       static_cast<std::size_t>(reinterpret_cast<byte_ptr>(token.text) - f.scan.marks.base);
-  output_map& map = *f.lay.map;
-  map.origins[map.count++] = {position, f.origin_line,
-                              static_cast<uint32_t>(w.base_offset + at - f.origin_line_start)};
+  pass_to(f, w, at, token.len);
+  output_map& map = *w.map;
+  map.origins[map.count++] = {position, w.line, static_cast<uint32_t>(at - w.line_begin)};
 }
 
 // The common case of plain tokens: each joined by a step of the table and
@@ -191,6 +192,7 @@ __attribute__((always_inline)) inline run_stop put_plainly_while_it_fits(formatt
                                                                         plain_token& stopped_at,
                                                                         walk_origins& w) {
   plain_run run = state;
+  walk_origins origins = w;
   plain_token token;
   run_stop stop = run_stop::not_plain;
   while (next_plain_token(f.scan.marks, run.walk, token)) {
@@ -211,10 +213,7 @@ __attribute__((always_inline)) inline run_stop put_plainly_while_it_fits(formatt
     } else {
       put_plainly(f.lay, run.line, step.code, step.blanks, token.text, token.len);
     }
-    if (mapped) {
-      pass_to(f, w, token);
-      note_walked(f, w, token, static_cast<int>(run.line.len) - token.len);
-    }
+    if (mapped) note_walked(f, origins, token, static_cast<int>(run.line.len) - token.len);
     run.state = step.next_base;
     // A mode word is noted where it stands; "end;" and "end else", by far
     // the most common, leave the scanner in plain code and the run goes on.
@@ -224,6 +223,7 @@ __attribute__((always_inline)) inline run_stop put_plainly_while_it_fits(formatt
     }
   }
   state = run;
+  if (mapped) w = origins;
   stopped_at = token;
   return stop;
 }
@@ -287,13 +287,19 @@ __attribute__((noinline)) void begin_walk_origins(formatter& f, const plain_walk
                                                   walk_origins& w) {
   const input_window& in = f.scan.input;
   if (f.origin_line != f.scan.line_no) find_origin_line(f, f.scan.line_no, in.pos);
-  w = {in.block_offset + static_cast<uint64_t>(f.scan.marks.base - in.block), walk.began};
+  const uint64_t base_offset = in.block_offset + static_cast<uint64_t>(f.scan.marks.base - in.block);
+  w = {base_offset, f.origin_line_start - base_offset, f.origin_line, walk.began, f.lay.map};
+}
+
+// And ends where the walk ends, for the scanner's tokens behind it.
+__attribute__((noinline)) void end_walk_origins(formatter& f, const walk_origins& w) {
+  f.origin_line = w.line;
+  f.origin_line_start = w.base_offset + w.line_begin;
 }
 
 // A token put the careful way stands at the end of the line.
 __attribute__((noinline)) void note_careful(formatter& f, walk_origins& w,
                                             const plain_token& token) {
-  pass_to(f, w, token);
   note_walked(f, w, token, f.lay.line_len - token.len);
 }
 
@@ -332,6 +338,7 @@ token_lookbehind take_plain_run(formatter& f, token_lookbehind prev) {
     if (is_mode_word(f.scan, token) && notes_change_mode(f.scan, token)) break;
   }
   set_counts(f.lay, run.line);
+  if (__builtin_expect(mapped, 0)) end_walk_origins(f, w);
   end_plain_walk(f.scan, run.walk);
   return exact(plain_step_table::lookbehind_of(run.state),
                reinterpret_cast<const char*>(f.scan.marks.base + run.walk.taken_to));

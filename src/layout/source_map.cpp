@@ -121,58 +121,86 @@ constexpr int SEGMENT_BATCH = 64;
 constexpr std::size_t LONGEST_SEGMENT = 1 + 4 * 14;
 constexpr std::size_t BATCH_ROOM = SEGMENT_BATCH * LONGEST_SEGMENT + 1;
 
-// A field's digit when it takes one: the sign in the lowest bit, so that
-// the value is one digit when this is below 32.
-inline uint64_t signed_digits(int64_t value) {
-  return value < 0 ? (static_cast<uint64_t>(-value) << 1) | 1 : static_cast<uint64_t>(value) << 1;
+// The common segments, made once: a token 0 to 15 columns behind the one
+// before on the output line, from the same input, on the same input line
+// or the next, and -15 to 15 columns from the one before on the input side
+// (nearly every segment of a map: the tokens of a line come out as close
+// together as they went in). Each field is one digit, and the segment its
+// four, written by one store.
+constexpr int NEAR_COLUMNS = 16, NEAR_LINES = 2, NEAR_SOURCE_COLUMNS = 31;
+constexpr int NEAREST_SOURCE_COLUMN = -15;
+struct near_segments {
+  char text[NEAR_LINES][NEAR_COLUMNS][NEAR_SOURCE_COLUMNS][4];
+  near_segments() {
+    for (int line = 0; line < NEAR_LINES; ++line)
+      for (int column = 0; column < NEAR_COLUMNS; ++column)
+        for (int from = 0; from < NEAR_SOURCE_COLUMNS; ++from) {
+          char digits[4 * 14];
+          put_field(put_field(put_field(put_field(digits, column), 0), line),
+                    from + NEAREST_SOURCE_COLUMN);
+          std::memcpy(text[line][column][from], digits, 4);
+        }
+  }
+};
+const near_segments NEAR_SEGMENTS;
+
+// The fields a segment is written against: those of the segment before.
+struct segment_fields {
+  int64_t column, source, line, source_column;
+};
+
+// One token's segment at `to`, its column `at`; returns the end.
+__attribute__((always_inline)) inline char* put_segment(char* to, int64_t at,
+                                                        const token_origin& t, int64_t source,
+                                                        segment_fields& last) {
+  const int64_t from_line = static_cast<int64_t>(t.line) - 1;
+  const int64_t f0 = at - last.column, f1 = source - last.source, f2 = from_line - last.line,
+                f3 = static_cast<int64_t>(t.column) - last.source_column;
+  last.column = at;
+  // A token from nowhere (line 0) is never near: the lines before are 0 on.
+  const uint64_t near_column = static_cast<uint64_t>(f0), near_line = static_cast<uint64_t>(f2),
+                 near_from = static_cast<uint64_t>(f3 - NEAREST_SOURCE_COLUMN);
+  if (__builtin_expect((near_column < NEAR_COLUMNS) & (near_line < NEAR_LINES) &
+                           (near_from < NEAR_SOURCE_COLUMNS) & (f1 == 0),
+                       1)) {
+    std::memcpy(to, NEAR_SEGMENTS.text[near_line][near_column][near_from], 4);
+    to += 4;
+  } else {
+    to = put_field(to, f0);
+    // A token from nowhere has its column alone.
+    if (t.line == 0) return to;
+    to = put_field(to, f1);
+    to = put_field(to, f2);
+    to = put_field(to, f3);
+  }
+  last.source = source;
+  last.line = from_line;
+  last.source_column = t.column;
+  return to;
 }
 
 // The segments of tokens[0, count), count at most SEGMENT_BATCH, at `to`;
-// returns the end. The writer's fields are kept in registers meanwhile.
-// Most segments are four fields of one digit each (a token a few columns
-// on, on the same line or the next): those are told by one test and
-// written by five stores.
+// returns the end. The writer's fields are kept in registers meanwhile,
+// and only the line's first segment goes without a "," before it.
 char* put_segments(vlq_writer& w, char* to, int64_t base, const token_origin* tokens,
                    int count, int64_t source) {
+  if (count == 0) return to;
   char* p = to;
-  bool has_segment = w.line_has_segment;
-  int64_t column = w.column;
-  int64_t last_source = w.source, line = w.source_line, source_column = w.source_column;
-  for (int i = 0; i < count; ++i) {
-    const token_origin& t = tokens[i];
-    *p = ',';
-    p += has_segment;
-    has_segment = true;
-    const int64_t at = base + t.position;
-    const int64_t from_line = static_cast<int64_t>(t.line) - 1;
-    const int64_t f0 = at - column, f1 = source - last_source, f2 = from_line - line,
-                  f3 = static_cast<int64_t>(t.column) - source_column;
-    const uint64_t d0 = signed_digits(f0), d1 = signed_digits(f1), d2 = signed_digits(f2),
-                   d3 = signed_digits(f3);
-    column = at;
-    if (__builtin_expect((d0 | d1 | d2 | d3) < 32 && t.line != 0, 1)) {
-      p[0] = BASE64[d0];
-      p[1] = BASE64[d1];
-      p[2] = BASE64[d2];
-      p[3] = BASE64[d3];
-      p += 4;
-    } else {
-      p = put_field(p, f0);
-      // A token from nowhere (line 0) has its column alone.
-      if (t.line == 0) continue;
-      p = put_field(p, f1);
-      p = put_field(p, f2);
-      p = put_field(p, f3);
-    }
-    last_source = source;
-    line = from_line;
-    source_column = t.column;
+  segment_fields last{w.column, w.source, w.source_line, w.source_column};
+  int i = 0;
+  if (!w.line_has_segment) {
+    p = put_segment(p, base + tokens[0].position, tokens[0], source, last);
+    i = 1;
   }
-  w.line_has_segment = has_segment;
-  w.column = column;
-  w.source = last_source;
-  w.source_line = line;
-  w.source_column = source_column;
+  for (; i < count; ++i) {
+    *p++ = ',';
+    p = put_segment(p, base + tokens[i].position, tokens[i], source, last);
+  }
+  w.line_has_segment = true;
+  w.column = last.column;
+  w.source = last.source;
+  w.source_line = last.line;
+  w.source_column = last.source_column;
   return p;
 }
 

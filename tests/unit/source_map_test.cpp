@@ -142,6 +142,45 @@ TEST(Vlq, SegmentListsRoundTrip) {
   }
 }
 
+// A printed line's tokens written in one go, in batches: lines of up to
+// 300 tokens (several batches), fields of one digit and of many, tokens
+// from nowhere among them, and lines written in pieces as a line far too
+// wide is (a base of columns, the line not ended): read back by the
+// decoder above, the same lists.
+TEST(Vlq, TokensOfALineInOneGo) {
+  std::mt19937 random(13);
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    pakto::vlq_writer w;
+    w.text = &text;
+    std::vector<std::vector<segment>> want(1);
+    const int64_t source = random() % 3;
+    const int lines = 1 + static_cast<int>(random() % 6);
+    for (int l = 0; l < lines; ++l) {
+      int64_t base = 0;
+      const int pieces = 1 + static_cast<int>(random() % 3);
+      for (int piece = 0; piece < pieces; ++piece) {
+        std::vector<pakto::token_origin> tokens;
+        const int count = static_cast<int>(random() % (round % 4 == 0 ? 300 : 20));
+        int position = 0;
+        for (int k = 0; k < count; ++k) {
+          position += 1 + static_cast<int>(random() % (k % 7 == 0 ? 900 : 12));
+          const bool mapped = random() % 9 != 0;
+          const uint32_t line = mapped ? 1 + static_cast<uint32_t>(random() % (k % 5 ? 3 : 70000)) : 0;
+          const uint32_t column = static_cast<uint32_t>(random() % (k % 3 ? 20 : 2000));
+          tokens.push_back({position, line, column});
+          want.back().push_back({base + position, source, line - 1, column, mapped});
+        }
+        const bool ends = piece + 1 == pieces;
+        pakto::map_tokens(w, base, tokens.data(), count, source, ends);
+        base += position + 1;
+      }
+      want.emplace_back();
+    }
+    EXPECT_EQ(decode(text), want) << text;
+  }
+}
+
 // gcc: a tab to the next multiple of 8, a UTF-8 character one column,
 // from 1; fpc: bytes from 1.
 TEST(TranslateColumns, EachToolInItsOwnUnits) {
