@@ -206,8 +206,13 @@ char* put_segments(vlq_writer& w, char* to, int64_t base, const token_origin* to
 
 }  // namespace
 
-void map_tokens(vlq_writer& w, int64_t base, const token_origin* tokens, int count,
-                int64_t source, bool ends_line) {
+namespace {
+
+// The batches of map_tokens that do not go straight into the map's block:
+// a writer to a string, or a block too full for them.
+__attribute__((noinline)) void map_tokens_aside(vlq_writer& w, int64_t base,
+                                                const token_origin* tokens, int count,
+                                                int64_t source, bool ends_line) {
   for (int done = 0; done < count || ends_line;) {
     const int batch = std::min(count - done, SEGMENT_BATCH);
     char buffer[BATCH_ROOM];
@@ -229,6 +234,29 @@ void map_tokens(vlq_writer& w, int64_t base, const token_origin* tokens, int cou
     else
       write_output(*w.out, to, n);
   }
+}
+
+}  // namespace
+
+void map_tokens(vlq_writer& w, int64_t base, const token_origin* tokens, int count,
+                int64_t source, bool ends_line) {
+  // A line's tokens, as nearly always, in one batch with room in the
+  // block for the longest: written there and then.
+  if (__builtin_expect(w.text == nullptr && count <= SEGMENT_BATCH, 1)) {
+    output_buffer& out = *w.out;
+    if (__builtin_expect(OUTPUT_BLOCK - out.used >= BATCH_ROOM, 1)) {
+      char* to = out.block + out.used;
+      char* p = put_segments(w, to, base, tokens, count, source);
+      if (ends_line) {
+        *p++ = ';';
+        w.line_has_segment = false;
+        w.column = 0;
+      }
+      out.used += static_cast<std::size_t>(p - to);
+      return;
+    }
+  }
+  map_tokens_aside(w, base, tokens, count, source, ends_line);
 }
 
 void map_unmapped(vlq_writer& w, int64_t column) {
