@@ -3,6 +3,7 @@
 // tool's units.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -146,13 +147,26 @@ TEST(Vlq, SegmentListsRoundTrip) {
 // 300 tokens (several batches), fields of one digit and of many, tokens
 // from nowhere among them, and lines written in pieces as a line far too
 // wide is (a base of columns, the line not ended): read back by the
-// decoder above, the same lists.
+// decoder above, the same lists; written to a string, and through a block
+// buffer (as to a map's file) that is nearly full as they begin.
 TEST(Vlq, TokensOfALineInOneGo) {
   std::mt19937 random(13);
-  for (int round = 0; round < 300; ++round) {
+  auto block = std::make_unique<pakto::output_buffer>();
+  std::string through_block;
+  block->sink = &through_block;
+  for (int round = 0; round < 600; ++round) {
     std::string text;
     pakto::vlq_writer w;
-    w.text = &text;
+    std::size_t filler = 0;
+    if (round % 2 == 0) {
+      w.text = &text;
+    } else {
+      through_block.clear();
+      w.out = block.get();
+      filler = pakto::OUTPUT_BLOCK - 1 - random() % 4000;
+      const std::string blanks(filler, ' ');
+      pakto::write_output(*block, blanks.data(), blanks.size());
+    }
     std::vector<std::vector<segment>> want(1);
     const int64_t source = random() % 3;
     const int lines = 1 + static_cast<int>(random() % 6);
@@ -176,6 +190,10 @@ TEST(Vlq, TokensOfALineInOneGo) {
         base += position + 1;
       }
       want.emplace_back();
+    }
+    if (w.out != nullptr) {
+      ASSERT_TRUE(pakto::flush_output(*block));
+      text = through_block.substr(filler);
     }
     EXPECT_EQ(decode(text), want) << text;
   }
