@@ -130,7 +130,9 @@ constexpr std::size_t BATCH_ROOM = SEGMENT_BATCH * LONGEST_SEGMENT + 1;
 constexpr int NEAR_COLUMNS = 16, NEAR_LINES = 2, NEAR_SOURCE_COLUMNS = 31;
 constexpr int NEAREST_SOURCE_COLUMN = -15;
 struct near_segments {
-  char text[NEAR_LINES][NEAR_COLUMNS][NEAR_SOURCE_COLUMNS][4];
+  // Rows of 32, one past the last unused, so that an entry is found by
+  // shifts alone.
+  char text[NEAR_LINES][NEAR_COLUMNS][NEAR_SOURCE_COLUMNS + 1][4];
   near_segments() {
     for (int line = 0; line < NEAR_LINES; ++line)
       for (int column = 0; column < NEAR_COLUMNS; ++column)
