@@ -166,11 +166,16 @@ __attribute__((always_inline)) inline void pass_to(const formatter& f, walk_orig
   const std::size_t from = w.after;
   const std::size_t gap = at - from;
   w.after = at + static_cast<std::size_t>(len);
-  if (__builtin_expect(gap >= plain_detail::BITS_FROM, 0) ||
-      __builtin_expect((plain_detail::bits_from(f.scan.marks.newlines, from) &
-                        ((uint64_t{1} << gap) - 1)) != 0,
-                       0))
+  if (__builtin_expect(gap >= plain_detail::BITS_FROM, 0)) {
     pass_lines(w, f.scan.marks.base, from, at);
+    return;
+  }
+  const uint64_t newlines =
+      plain_detail::bits_from(f.scan.marks.newlines, from) & ((uint64_t{1} << gap) - 1);
+  if (newlines != 0) {
+    w.line += static_cast<uint32_t>(__builtin_popcountll(newlines));
+    w.line_begin = from + static_cast<std::size_t>(64 - __builtin_clzll(newlines));
+  }
 }
 // And its origin noted, the token standing at `position` of the line.
 __attribute__((always_inline)) inline void note_walked(const formatter& f, walk_origins& w,
