@@ -126,44 +126,43 @@ struct as_held {
   int held(int k) const { return held_blanks(codes[k]); }
 };
 
-// The segments of the first n bytes of the open line, printed with its
-// first `count` separators as the rule gives them, and the end of the
-// output line when it is ended. The blanks of the separators have none:
-// they come from nowhere, and a location on them is on the token before. The rule is asked about every separator
-// from the left, as printing asks it.
+// The segments of the first n bytes of the open line, printed with the
+// separators marked in `cuts` (`words` words of them, as print_cuts takes
+// them) as the rule gives them and every other as it is held, and the end
+// of the output line when it is ended. The blanks of the separators have
+// none: they come from nowhere, and a location on them is on the token
+// before. The rule is asked about the marked separators from the left, as
+// printing asks it; the others add no blank to what the line holds.
 template <typename print_rule>
-__attribute__((noinline)) void map_line(layout& lay, int n, int count, print_rule rule,
-                                        bool ends_line) {
+__attribute__((noinline)) void map_line(layout& lay, int n, print_rule rule,
+                                        const uint64_t* cuts, int words, bool ends_line) {
   output_map& map = *lay.map;
-  const int64_t base = map.written_on_line;
-  int64_t added = 0;  // blanks printed beyond those the line holds, so far
-  int k = 0;
-  auto separator_until = [&](int position) {
-    for (; k < count && lay.separators[k] + rule.held(k) <= position && lay.separators[k] < n;
-         ++k) {
+  token_origin* const origins = map.origins;
+  int i = 0;
+  int added = 0;  // blanks printed beyond those the line holds, so far
+  for (int w = 0; w < words; ++w) {
+    for (uint64_t left = cuts[w]; left != 0; left &= left - 1) {
+      const int k = 64 * w + __builtin_ctzll(left);
+      const int at = lay.separators[k];
+      if (at >= n) break;
+      // The tokens before the separator's bytes end take the blanks so far.
+      const int behind = at + rule.held(k);
+      for (; i < map.count && origins[i].position < behind; ++i) origins[i].position += added;
       added += rule.blanks(k) - rule.held(k);
     }
-  };
-  int i = 0;
-  for (; i < map.count && map.origins[i].position < n; ++i) {
-    const token_origin& origin = map.origins[i];
-    separator_until(origin.position);
-    if (origin.line == 0)
-      map_unmapped(map.writer, base + origin.position + added);
-    else
-      map_segment(map.writer, base + origin.position + added, map.source, origin.line - 1,
-                  origin.column);
   }
-  separator_until(n);
+  for (; i < map.count && origins[i].position < n; ++i) origins[i].position += added;
+  map_tokens(map.writer, map.written_on_line, origins, i, map.source, ends_line);
   // The origins printed are done with.
-  std::copy(map.origins + i, map.origins + map.count, map.origins);
+  std::copy(origins + i, origins + map.count, origins);
   map.count -= i;
-  if (ends_line) {
-    map_next_line(map.writer);
-    map.written_on_line = 0;
-  } else {
-    map.written_on_line = base + n + added;
-  }
+  map.written_on_line = ends_line ? 0 : map.written_on_line + n + added;
+}
+
+// A line printed as it was put, or the start of one written out as it
+// grows: no separator prints other than it holds.
+void map_held_line(layout& lay, int n, bool ends_line) {
+  map_line(lay, n, as_held{lay.separator_codes}, nullptr, 0, ends_line);
 }
 
 // Marks the separators that print other than the blanks they hold, 64 to
@@ -208,7 +207,7 @@ void print_slowly(layout& lay, int n, int count, print_rule& rule) {
 template <int piece, typename print_rule>
 void print_cuts(layout& lay, int n, int count, int width, print_rule& rule,
                 const uint64_t* cuts, int words) {
-  if (__builtin_expect(lay.map != nullptr, 0)) map_line(lay, n, count, rule, true);
+  if (__builtin_expect(lay.map != nullptr, 0)) map_line(lay, n, rule, cuts, words, true);
   std::size_t size = static_cast<std::size_t>(n) + static_cast<std::size_t>(width) + 1;
   char* out = reserve_output(lay.out, size + PRINT_PIECE + BLANK_PIECE);
   if (out == nullptr) {
@@ -240,8 +239,7 @@ void print_cuts(layout& lay, int n, int count, int width, print_rule& rule,
 // newline: each separator holds what it prints, so the line is its own
 // text.
 void print_line(layout& lay, int n) {
-  if (__builtin_expect(lay.map != nullptr, 0))
-    map_line(lay, n, lay.separator_count, as_held{lay.separator_codes}, true);
+  if (__builtin_expect(lay.map != nullptr, 0)) map_held_line(lay, n, true);
   char* out = reserve_output(lay.out, static_cast<std::size_t>(n) + 1 + PRINT_PIECE);
   if (out == nullptr) {
     write_output(lay.out, lay.line_buf, static_cast<std::size_t>(n));
@@ -392,8 +390,7 @@ __attribute__((noinline)) void break_line(layout& lay) {
 // open and as wide as it was, its width saturated: this is where a line of
 // glued tokens can grow without bound.
 void write_out_open_text(layout& lay) {
-  if (__builtin_expect(lay.map != nullptr, 0))
-    map_line(lay, lay.line_len, 0, as_held{lay.separator_codes}, false);
+  if (__builtin_expect(lay.map != nullptr, 0)) map_held_line(lay, lay.line_len, false);
   write_output(lay.out, lay.line_buf, static_cast<std::size_t>(lay.line_len));
   lay.line_len = 0;
   lay.line_col = std::min(lay.line_col, WIDE_LINE);
@@ -532,7 +529,7 @@ void emit_plain_text(layout& lay, const char* text, int len) {
 void abandon_line(layout& lay) {
   if (lay.map != nullptr) {
     lay.map->count = 0;
-    if (lay.streamed) map_line(lay, 0, 0, as_held{lay.separator_codes}, true);
+    if (lay.streamed) map_held_line(lay, 0, true);
   }
   if (lay.streamed) write_newline(lay.out);
   reset_line(lay);
@@ -544,6 +541,23 @@ void note_origin(layout& lay, int len, uint32_t line, uint32_t column) {
   output_map& map = *lay.map;
   map.token_start = lay.line_len;
   map.origins[map.count++] = {lay.line_len, line, column};
+}
+
+void emit_noted_plain_text(layout& lay, const char* text, int len, uint32_t line,
+                           uint32_t column) {
+  make_room(lay, len);
+  output_map& map = *lay.map;
+  const int at = lay.line_len;
+  int col = lay.line_col;
+  // The separator before the token has just stored both counts, one by
+  // one: read together, as the compiler would have them, they would wait
+  // for those stores to drain, once a token.
+  __asm__("" : "+r"(col));
+  map.token_start = at;
+  map.origins[map.count++] = {at, line, column};
+  copy_run(lay.line_buf + at, text, len);
+  lay.line_len = at + len;
+  lay.line_col = col + len;
 }
 
 void note_origin_within(layout& lay, int offset, uint32_t line, uint32_t column) {

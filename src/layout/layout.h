@@ -193,6 +193,9 @@ __attribute__((always_inline)) inline void put_plainly(layout& lay, line_counts&
 // With a map: the next token, of len bytes, began at this input line and
 // column. Called right before the token's text is handed over.
 void note_origin(layout& lay, int len, uint32_t line, uint32_t column);
+// Both at once for plain text, as emit_plain_text takes it.
+void emit_noted_plain_text(layout& lay, const char* text, int len, uint32_t line,
+                           uint32_t column);
 // And a byte inside it, `offset` bytes from its start, began a piece of it
 // that came from there (line 0: from nowhere). Offsets ascend.
 void note_origin_within(layout& lay, int offset, uint32_t line, uint32_t column);

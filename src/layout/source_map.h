@@ -51,6 +51,14 @@ struct token_origin {
   uint32_t column;
 };
 
+// The segments of `count` tokens of a printed line in one go, each at the
+// output column `base` + its position, from input `source`; then the end
+// of the output line when `ends_line`. The same text as map_segment,
+// map_unmapped and map_next_line one by one, written a block at a time:
+// this is the map's path once a token.
+void map_tokens(vlq_writer& w, int64_t base, const token_origin* tokens, int count,
+                int64_t source, bool ends_line);
+
 // The map of the layout's output: the writer, the origins of the tokens of
 // the open line, and what has been written out of the output line being
 // printed already (a line far too wide, written as it grows).

@@ -45,17 +45,22 @@ inline void place_separator(formatter& f, int entry, token_lookbehind prev, cons
 // the layout. The kinds are told by one test, a token at a time.
 bool is_plain_text(token_kind kind) { return !in_kinds(kinds_with(TRAIT_TAB_OR_NEWLINE), kind); }
 
+// Where the input line `line` began in the stream, the token at `at` on
+// it: found once a line, looking back from the token.
+__attribute__((noinline)) void find_origin_line(formatter& f, uint32_t line, byte_ptr at) {
+  f.origin_line = line;
+  f.origin_line_start = line_start_of(f.scan.input, at);
+}
+
 // Where the token the scanner has just read began: its line, less the
 // newline it took when it runs to its line's end, and the column of its
 // first byte, which stands in the input window.
-token_origin origin_of(formatter& f, token_kind kind, const char* text) {
+__attribute__((always_inline)) inline token_origin origin_of(formatter& f, token_kind kind,
+                                                             const char* text) {
   const uint32_t line = f.scan.line_no - (has_trait(kind, TRAIT_RUNS_TO_LINE_END) ? 1 : 0);
   const input_window& in = f.scan.input;
   const byte_ptr at = reinterpret_cast<byte_ptr>(text);
-  if (line != f.origin_line) {
-    f.origin_line = line;
-    f.origin_line_start = line_start_of(in, at);
-  }
+  if (__builtin_expect(line != f.origin_line, 0)) find_origin_line(f, line, at);
   const uint64_t offset = in.block_offset + static_cast<uint64_t>(at - in.block);
   return {0, line, static_cast<uint32_t>(offset - f.origin_line_start)};
 }
@@ -132,14 +137,67 @@ enum class run_stop : uint8_t {
   left_code,  // the token, put, was a mode word that took the scanner out of plain code
 };
 
+// With a map, where a walk over plain tokens stands in the input's lines:
+// the line of the last token taken and where it began. Only white space
+// stands between two tokens of a walk; the newlines in it are told by the
+// marks, one read a token, and counted where there are any. The loop over
+// plain tokens keeps a copy of its own, which stays in registers.
+struct walk_origins {
+  uint64_t base_offset;  // where the marks' base stands in the stream
+  uint64_t line_begin;   // where the line began, from the base (modulo 2^64)
+  uint32_t line;
+  std::size_t after;     // behind the last token passed to, from the base
+  output_map* map;
+};
+
+__attribute__((noinline)) void pass_lines(walk_origins& w, byte_ptr base, std::size_t from,
+                                          std::size_t at) {
+  for (std::size_t i = from; i < at; ++i) {
+    if (base[i] != '\n') continue;
+    ++w.line;
+    w.line_begin = i + 1;
+  }
+}
+
+// The token a walk has just taken, `at` bytes from the base: the lines
+// between it and the token before passed to.
+__attribute__((always_inline)) inline void pass_to(const formatter& f, walk_origins& w,
+                                                   std::size_t at, int len) {
+  const std::size_t from = w.after;
+  const std::size_t gap = at - from;
+  w.after = at + static_cast<std::size_t>(len);
+  if (__builtin_expect(gap >= plain_detail::BITS_FROM, 0)) {
+    pass_lines(w, f.scan.marks.base, from, at);
+    return;
+  }
+  const uint64_t newlines =
+      plain_detail::bits_from(f.scan.marks.newlines, from) & ((uint64_t{1} << gap) - 1);
+  if (newlines != 0) {
+    w.line += static_cast<uint32_t>(__builtin_popcountll(newlines));
+    w.line_begin = from + static_cast<std::size_t>(64 - __builtin_clzll(newlines));
+  }
+}
+// And its origin noted, the token standing at `position` of the line.
+__attribute__((always_inline)) inline void note_walked(const formatter& f, walk_origins& w,
+                                                       const plain_token& token, int position) {
+  const std::size_t at =
+      static_cast<std::size_t>(reinterpret_cast<byte_ptr>(token.text) - f.scan.marks.base);
+  pass_to(f, w, at, token.len);
+  output_map& map = *w.map;
+  map.origins[map.count++] = {position, w.line, static_cast<uint32_t>(at - w.line_begin)};
+}
+
 // The common case of plain tokens: each joined by a step of the table and
 // put by stores alone, until one needs more. The loop calls out only to
 // break a line too wide for the next separator, and the run is a copy that
 // only it sees, so that it stays in registers.
+template <bool mapped>
 __attribute__((always_inline)) inline run_stop put_plainly_while_it_fits(formatter& f,
                                                                         plain_run& state,
-                                                                        plain_token& stopped_at) {
+                                                                        plain_token& stopped_at,
+                                                                        walk_origins& w) {
   plain_run run = state;
+  walk_origins origins = w;
   plain_token token;
   run_stop stop = run_stop::not_plain;
   while (next_plain_token(f.scan.marks, run.walk, token)) {
@@ -160,6 +218,7 @@ __attribute__((always_inline)) inline run_stop put_plainly_while_it_fits(formatt
     } else {
       put_plainly(f.lay, run.line, step.code, step.blanks, token.text, token.len);
     }
+    if (mapped) note_walked(f, origins, token, static_cast<int>(run.line.len) - token.len);
     run.state = step.next_base;
     // A mode word is noted where it stands; "end;" and "end else", by far
     // the most common, leave the scanner in plain code and the run goes on.
@@ -169,33 +228,41 @@ __attribute__((always_inline)) inline run_stop put_plainly_while_it_fits(formatt
     }
   }
   state = run;
+  if (mapped) w = origins;
   stopped_at = token;
   return stop;
 }
 
 // The loop built for any processor, and for those with AVX2 and BMI2,
 // whose instructions for bits and for moves of 32 bytes save many of a
-// token; the one to run is chosen once.
-using plain_runner = run_stop (*)(formatter&, plain_run&, plain_token&);
+// token; each with and without a map. The one to run is chosen once.
+using plain_runner = run_stop (*)(formatter&, plain_run&, plain_token&, walk_origins&);
+struct plain_runners {
+  plain_runner unmapped, mapped;
+};
 
+template <bool mapped>
 __attribute__((noinline)) run_stop put_plainly_anywhere(formatter& f, plain_run& state,
-                                                       plain_token& stopped_at) {
-  return put_plainly_while_it_fits(f, state, stopped_at);
+                                                       plain_token& stopped_at,
+                                                       walk_origins& w) {
+  return put_plainly_while_it_fits<mapped>(f, state, stopped_at, w);
 }
 
 #if defined(__x86_64__) && !defined(PAKTO_PORTABLE)
+template <bool mapped>
 __attribute__((noinline, target("avx2,bmi,bmi2"))) run_stop put_plainly_avx2(
-    formatter& f, plain_run& state, plain_token& stopped_at) {
-  return put_plainly_while_it_fits(f, state, stopped_at);
+    formatter& f, plain_run& state, plain_token& stopped_at, walk_origins& w) {
+  return put_plainly_while_it_fits<mapped>(f, state, stopped_at, w);
 }
 #endif
 
-plain_runner chosen_runner() {
+plain_runners chosen_runners() {
 #if defined(__x86_64__) && !defined(PAKTO_PORTABLE)
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2")) return put_plainly_avx2;
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2"))
+    return {put_plainly_avx2<false>, put_plainly_avx2<true>};
 #endif
-  return put_plainly_anywhere;
+  return {put_plainly_anywhere<false>, put_plainly_anywhere<true>};
 }
 
 // The lookbehind of the loop over plain tokens, made exact: a pair that
@@ -220,32 +287,63 @@ token_lookbehind put_plain_token(formatter& f, token_lookbehind prev, const plai
   return remember(prev, cls, token.len);
 }
 
+// With a map: a walk begins where the scanner stands, on its line.
+__attribute__((noinline)) void begin_walk_origins(formatter& f, const plain_walk& walk,
+                                                  walk_origins& w) {
+  const input_window& in = f.scan.input;
+  if (f.origin_line != f.scan.line_no) find_origin_line(f, f.scan.line_no, in.pos);
+  const uint64_t base_offset = in.block_offset + static_cast<uint64_t>(f.scan.marks.base - in.block);
+  w = {base_offset, f.origin_line_start - base_offset, f.origin_line, walk.began, f.lay.map};
+}
+
+// And ends where the walk ends, for the scanner's tokens behind it.
+__attribute__((noinline)) void end_walk_origins(formatter& f, const walk_origins& w) {
+  f.origin_line = w.line;
+  f.origin_line_start = w.base_offset + w.line_begin;
+}
+
+// A token put the careful way stands at the end of the line.
+__attribute__((noinline)) void note_careful(formatter& f, walk_origins& w,
+                                            const plain_token& token) {
+  note_walked(f, w, token, f.lay.line_len - token.len);
+}
+
 // The plain tokens from the scanner's next byte on, read from the marks of
 // the window, joined and laid out as the scanner's tokens are; the run
 // stops before the first token that is not plain, which the scanner then
 // reads. Returns what the policy remembers of the last token.
+// With a map, every token it puts is noted.
 token_lookbehind take_plain_run(formatter& f, token_lookbehind prev) {
-  static const plain_runner run_plainly = chosen_runner();
+  static const plain_runners runners = chosen_runners();
   plain_run run;
   if (!begin_plain_walk(f.scan, run.walk)) return prev;
+  const bool mapped = f.lay.map != nullptr;
+  plain_runner run_plainly = runners.unmapped;
+  walk_origins w;
+  if (__builtin_expect(mapped, 0)) {
+    begin_walk_origins(f, run.walk, w);
+    run_plainly = runners.mapped;
+  }
   run.line = counts_of(f.lay);
   run.state = plain_step_table::base_of(prev);
   for (;;) {
     plain_token token;
     // A line that holds nothing yet takes no separator: its first token
     // goes the careful way.
-    const run_stop stop = run.line.len > 0 ? run_plainly(f, run, token)
+    const run_stop stop = run.line.len > 0 ? run_plainly(f, run, token, w)
                           : next_plain_token(f.scan.marks, run.walk, token) ? run_stop::careful
                                                                              : run_stop::not_plain;
     if (stop != run_stop::careful) break;
     set_counts(f.lay, run.line);
     const token_lookbehind after =
         put_plain_token(f, plain_step_table::lookbehind_of(run.state), token);
+    if (__builtin_expect(mapped, 0)) note_careful(f, w, token);
     run.state = plain_step_table::base_of(after);
     run.line = counts_of(f.lay);
     if (is_mode_word(f.scan, token) && notes_change_mode(f.scan, token)) break;
   }
   set_counts(f.lay, run.line);
+  if (__builtin_expect(mapped, 0)) end_walk_origins(f, w);
   end_plain_walk(f.scan, run.walk);
   return exact(plain_step_table::lookbehind_of(run.state),
                reinterpret_cast<const char*>(f.scan.marks.base + run.walk.taken_to));
@@ -275,33 +373,64 @@ void note_asm_pieces(formatter& f, const token_origin& origin) {
   }
 }
 
-// The origin of the token the scanner has just read, noted in the layout.
-__attribute__((noinline)) void note_token(formatter& f, token_kind kind) {
+// The origin of the token the scanner has just read, noted in the layout
+// before its text is handed over.
+__attribute__((always_inline)) inline void note_token(formatter& f, token_kind kind) {
   const token_origin origin = origin_of(f, kind, f.scan.text);
   note_origin(f.lay, f.scan.len, origin.line, origin.column);
-  if (is_asm_piece(kind)) note_asm_pieces(f, origin);
+  if (__builtin_expect(is_asm_piece(kind), 0)) note_asm_pieces(f, origin);
 }
 
-// With a map, the scanner reads every token, and keeps the lines of
-// assembler blocks as they stood.
-__attribute__((noinline)) void begin_mapped_stream(formatter& f) {
-  f.plain_tokens = false;
-  f.origin_line = 0;
-  if (!f.asm_source) f.asm_source = std::make_unique<char[]>(ASM_SOURCE_COPY);
-  f.scan.asm_source = f.asm_source.get();
+// A token the loop below sets aside, out of line: under a map, every
+// token, noted with where it began (put_noted); under -s without one, a
+// comment piece (put_comment_piece, above). Chosen once a stream.
+using aside_putter = token_lookbehind (*)(formatter&, token_lookbehind, token_kind, token_class);
+
+__attribute__((noinline)) token_lookbehind put_noted(formatter& f, token_lookbehind prev,
+                                                     token_kind kind, token_class cls) {
+  scanner& scan = f.scan;
+  if (f.strip_comments && is_comment_piece(kind))
+    return put_comment_piece(f, prev, kind, scan.text, scan.len);
+  place_separator(f, f.policy.entry(prev, cls), prev, scan.text, scan.len);
+  if (is_plain_text(kind)) {
+    const token_origin origin = origin_of(f, kind, scan.text);
+    emit_noted_plain_text(f.lay, scan.text, scan.len, origin.line, origin.column);
+  } else {
+    if (kind != TOK_BLANK_LINE) note_token(f, kind);
+    emit_padded_text(f.lay, scan.text, scan.len);
+  }
+  return remember(prev, cls, scan.len);
+}
+
+token_lookbehind put_stripped(formatter& f, token_lookbehind prev, token_kind kind,
+                              token_class) {
+  return put_comment_piece(f, prev, kind, f.scan.text, f.scan.len);
 }
 
 }  // namespace
 
-// One pass for both, with and without a map: the scanner's common path is
-// built into it, which a second caller of next_token would cost. The map's
-// notes are one test a token the scanner reads.
+// One pass, with and without a map: the scanner's common path is built
+// into it, which a second caller of next_token would cost. What a map
+// needs is done aside: the loop tells the kinds it puts itself by one
+// test a token, which it makes anyway, and a map takes them all away.
 stream_outcome format_stream(formatter& f) {
   scanner& scan = f.scan;
   layout& lay = f.lay;
   begin_stream(scan);
-  const bool mapped = __builtin_expect(lay.map != nullptr, 0);
-  if (mapped) begin_mapped_stream(f);
+  const bool mapped = lay.map != nullptr;
+  uint32_t plain_kinds = ~kinds_with(TRAIT_TAB_OR_NEWLINE);
+  uint32_t kinds_aside = f.strip_comments ? kinds_with(TRAIT_COMMENT) : 0;
+  aside_putter put_aside = put_stripped;
+  if (__builtin_expect(mapped, 0)) {
+    // Every token is noted, and the scanner keeps the lines of assembler
+    // blocks as they stood.
+    f.origin_line = 0;
+    if (!f.asm_source) f.asm_source = std::make_unique<char[]>(ASM_SOURCE_COPY);
+    scan.asm_source = f.asm_source.get();
+    plain_kinds = 0;
+    kinds_aside = ~uint32_t{0};
+    put_aside = put_noted;
+  }
   f.stripper.end_stream();
   const bool modula = scan.options.modula_mode;
   token_lookbehind prev;
@@ -329,17 +458,15 @@ stream_outcome format_stream(formatter& f) {
       return stream_outcome::malformed;
     }
     token_class cls = token_class_of(modula, kind, scan.text, scan.len);
-    if (is_plain_text(kind)) {
+    if (in_kinds(plain_kinds, kind)) {
       place_separator(f, f.policy.entry(prev, cls), prev, scan.text, scan.len);
-      if (__builtin_expect(mapped, 0)) note_token(f, kind);
       emit_plain_text(lay, scan.text, scan.len);
     } else {
-      if (f.strip_comments && is_comment_piece(kind)) {
-        prev = put_comment_piece(f, prev, kind, scan.text, scan.len);
+      if (in_kinds(kinds_aside, kind)) {
+        prev = put_aside(f, prev, kind, cls);
         continue;
       }
       place_separator(f, f.policy.entry(prev, cls), prev, scan.text, scan.len);
-      if (__builtin_expect(mapped, 0) && kind != TOK_BLANK_LINE) note_token(f, kind);
       emit_padded_text(lay, scan.text, scan.len);
     }
     prev = remember(prev, cls, scan.len);

@@ -66,8 +66,8 @@ enum class stream_outcome {
 };
 
 // Formats the stream the scanner's input was opened on, from its first
-// character to its end. With a map, the scanner reads every token, and
-// each is noted with where it began. On malformed input the open line is dropped; once
+// character to its end. With a map, each token is noted with where it
+// began. On malformed input the open line is dropped; once
 // output cannot be written, nothing more is read.
 stream_outcome format_stream(formatter& f);
 

@@ -3,6 +3,7 @@
 // tool's units.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -137,6 +138,62 @@ TEST(Vlq, SegmentListsRoundTrip) {
           pakto::map_unmapped(w, s.column);
         want.back().push_back(s);
       }
+    }
+    EXPECT_EQ(decode(text), want) << text;
+  }
+}
+
+// A printed line's tokens written in one go, in batches: lines of up to
+// 300 tokens (several batches), fields of one digit and of many, tokens
+// from nowhere among them, and lines written in pieces as a line far too
+// wide is (a base of columns, the line not ended): read back by the
+// decoder above, the same lists; written to a string, and through a block
+// buffer (as to a map's file) that is nearly full as they begin.
+TEST(Vlq, TokensOfALineInOneGo) {
+  std::mt19937 random(13);
+  auto block = std::make_unique<pakto::output_buffer>();
+  std::string through_block;
+  block->sink = &through_block;
+  for (int round = 0; round < 600; ++round) {
+    std::string text;
+    pakto::vlq_writer w;
+    std::size_t filler = 0;
+    if (round % 2 == 0) {
+      w.text = &text;
+    } else {
+      through_block.clear();
+      w.out = block.get();
+      filler = pakto::OUTPUT_BLOCK - 1 - random() % 4000;
+      const std::string blanks(filler, ' ');
+      pakto::write_output(*block, blanks.data(), blanks.size());
+    }
+    std::vector<std::vector<segment>> want(1);
+    const int64_t source = random() % 3;
+    const int lines = 1 + static_cast<int>(random() % 6);
+    for (int l = 0; l < lines; ++l) {
+      int64_t base = 0;
+      const int pieces = 1 + static_cast<int>(random() % 3);
+      for (int piece = 0; piece < pieces; ++piece) {
+        std::vector<pakto::token_origin> tokens;
+        const int count = static_cast<int>(random() % (round % 4 == 0 ? 300 : 20));
+        int position = 0;
+        for (int k = 0; k < count; ++k) {
+          position += 1 + static_cast<int>(random() % (k % 7 == 0 ? 900 : 12));
+          const bool mapped = random() % 9 != 0;
+          const uint32_t line = mapped ? 1 + static_cast<uint32_t>(random() % (k % 5 ? 3 : 70000)) : 0;
+          const uint32_t column = static_cast<uint32_t>(random() % (k % 3 ? 20 : 2000));
+          tokens.push_back({position, line, column});
+          want.back().push_back({base + position, source, line - 1, column, mapped});
+        }
+        const bool ends = piece + 1 == pieces;
+        pakto::map_tokens(w, base, tokens.data(), count, source, ends);
+        base += position + 1;
+      }
+      want.emplace_back();
+    }
+    if (w.out != nullptr) {
+      ASSERT_TRUE(pakto::flush_output(*block));
+      text = through_block.substr(filler);
     }
     EXPECT_EQ(decode(text), want) << text;
   }
