@@ -8,6 +8,7 @@ namespace {
 // The kind the scanner gives a plain token that begins with `first`.
 token_kind plain_kind(bool modula, unsigned char first, bool alone) {
   if (is_ascii_digit(first)) return TOK_NUMBER;
+  if (!modula && first == '$') return TOK_NUMBER;  // with its hex digits
   if (is_word_byte(modula, first)) return TOK_WORD;
   if (!alone) return TOK_SYMBOL;  // a symbol of two characters
   switch (first) {

@@ -27,6 +27,7 @@ template <typename V, bool modula>
 inline void sort_block(const unsigned char* p, uint64_t* sets) {
   constexpr const symbol_lookup& symbols = modula ? MODULA_LOOKUP : PASCAL_LOOKUP;
   uint64_t word = 0, digit = 0, white = 0, newline = 0, slow = 0, pair = 0, dot_alone = 0;
+  uint64_t hex = 0, dollar = 0;
 #pragma GCC unroll 8
   for (int at = 0; at < 64; at += V::WIDTH) {
     const auto v = V::load(p + at);
@@ -69,7 +70,11 @@ inline void sort_block(const unsigned char* p, uint64_t* sets) {
              (modula ? 0 : V::mask(v))) << at;
     digit |= V::mask(classes) << at;  // CLASS_DIGIT is the top bit
     white |= nonzero_mask<V>(V::both(classes, V::splat(CLASS_CONTROL_WHITE | CLASS_SPACE))) << at;
-    newline |= nonzero_mask<V>(V::both(classes, V::splat(CLASS_NEWLINE))) << at;
+    newline |= V::mask(V::equal(v, '\n')) << at;
+    if (!modula) {
+      hex |= nonzero_mask<V>(V::both(classes, V::splat(CLASS_DIGIT | CLASS_HEX_LETTER))) << at;
+      dollar |= V::mask(V::equal(v, '$')) << at;
+    }
     slow |= V::mask(slow_bytes) << at;
     pair |= (nonzero_mask<V>(V::both(pairs, V::splat(symbols.pair_bits))) | V::mask(wide_pairs))
             << at;
@@ -82,6 +87,8 @@ inline void sort_block(const unsigned char* p, uint64_t* sets) {
   sets[SET_SLOW] = slow;
   sets[SET_PAIR] = pair;
   sets[SET_DOT_ALONE] = dot_alone;
+  sets[SET_HEX] = hex;
+  sets[SET_DOLLAR] = dollar;
 }
 
 // The sets of `blocks` blocks of 64 bytes.

@@ -23,11 +23,13 @@ enum byte_set : int {
   SET_NEWLINE,
   // Bytes that begin what only the scanner reads: in either language NUL,
   // a byte from 0x80 up, an apostrophe and the first byte of a comment
-  // opener; in Pascal "{", "#", "%", "&" and "$"; in Modula-2 the double
-  // quote.
+  // opener; in Pascal "{", "#", "%", "&" and the backtick; in Modula-2 the
+  // double quote.
   SET_SLOW,
   SET_PAIR,        // the first byte of a symbol of two characters
   SET_DOT_ALONE,   // a "." with no second "." behind it
+  SET_HEX,         // Pascal: 0-9 A-F a-f, the digits a "$" takes; none in Modula-2
+  SET_DOLLAR,      // Pascal: "$"; none in Modula-2
   BYTE_SET_COUNT
 };
 
@@ -36,8 +38,10 @@ struct byte_sets {
 };
 
 // The bytes that begin a literal or a comment by themselves, as the
-// scanner's dispatch reads them.
-inline constexpr char PASCAL_SLOW_BYTES[] = "#$%&'{`";
+// scanner's dispatch reads them, but for Pascal's "$": a "$" and the hex
+// digits behind it are a plain token, which the marks find from SET_DOLLAR
+// and SET_HEX (marks.cpp).
+inline constexpr char PASCAL_SLOW_BYTES[] = "#%&'{`";
 inline constexpr char MODULA_SLOW_BYTES[] = "\"'";
 
 // The classes of a byte that a kernel reads from two tables of sixteen
@@ -50,7 +54,7 @@ enum : uint8_t {
   CLASS_CONTROL_WHITE = 1 << 3,  // tab, newline, VT, FF, CR
   CLASS_SPACE = 1 << 4,
   CLASS_NUL = 1 << 5,
-  CLASS_NEWLINE = 1 << 6,
+  CLASS_HEX_LETTER = 1 << 6,  // A-F a-f
   CLASS_DIGIT = 1 << 7,  // the top bit: a byte's mask needs no test
 };
 struct byte_class_lookup {
@@ -63,7 +67,7 @@ struct byte_class_lookup {
     put(CLASS_CONTROL_WHITE, 9, 13, 0);
     put(CLASS_SPACE, 0, 0, 2);
     put(CLASS_NUL, 0, 0, 0);
-    put(CLASS_NEWLINE, 10, 10, 0);
+    put(CLASS_HEX_LETTER, 1, 6, 4), put(CLASS_HEX_LETTER, 1, 6, 6);
     put(CLASS_DIGIT, 0, 9, 3);
   }
 
