@@ -97,6 +97,8 @@ bool begin_plain_walk(scanner& s, plain_walk& walk) {
   marks.walk_limit = limit;
   walk.began = from;
   walk.taken_to = from;
+  walk.word = first / 64;
+  walk.ahead = marks.starts[walk.word] & ~uint64_t{0} << (first % 64);
   return true;
 }
 
