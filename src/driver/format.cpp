@@ -220,6 +220,17 @@ token_lookbehind put_plain_token(formatter& f, token_lookbehind prev, const plai
   return remember(prev, cls, token.len);
 }
 
+// A string literal or a comment read beside the walk, joined and put as
+// the scanner's are.
+token_lookbehind put_literal(formatter& f, token_lookbehind prev, token_kind kind,
+                             const plain_token& token) {
+  prev = exact(prev, token.text);
+  const token_class cls = token_class_of(f.scan.options.modula_mode, kind, token.text, token.len);
+  place_separator(f, f.policy.entry(prev, cls), prev, token.text, token.len);
+  emit_padded_text(f.lay, token.text, token.len);
+  return remember(prev, cls, token.len);
+}
+
 // The plain tokens from the scanner's next byte on, read from the marks of
 // the window, joined and laid out as the scanner's tokens are; the run
 // stops before the first token that is not plain, which the scanner then
@@ -237,6 +248,16 @@ token_lookbehind take_plain_run(formatter& f, token_lookbehind prev) {
     const run_stop stop = run.line.len > 0 ? run_plainly(f, run, token)
                           : next_plain_token(f.scan.marks, run.walk, token) ? run_stop::careful
                                                                              : run_stop::not_plain;
+    if (stop == run_stop::not_plain) {
+      token_kind kind;
+      if (!take_literal_beside(f.scan, run.walk, !f.strip_comments, token, kind)) break;
+      set_counts(f.lay, run.line);
+      const token_lookbehind after =
+          put_literal(f, plain_step_table::lookbehind_of(run.state), kind, token);
+      run.state = plain_step_table::base_of(after);
+      run.line = counts_of(f.lay);
+      continue;
+    }
     if (stop != run_stop::careful) break;
     set_counts(f.lay, run.line);
     const token_lookbehind after =

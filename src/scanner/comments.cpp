@@ -8,6 +8,7 @@
 // byte before a "}" is never the first half of a Shift-JIS pair. Quotes and
 // newlines lie outside the trail range: a string literal always ends at its
 // closing quote, whatever stands before it.
+#include "scanner/bodies.h"
 #include "scanner/scan.h"
 
 namespace pakto {
@@ -126,6 +127,8 @@ bool equal_folded(byte_ptr p, const char* lower, int n) {
   return true;
 }
 
+}  // namespace
+
 // After a whole comment of one piece from start to end: a directive that
 // names a mode of the compiler ("{$mode objfpc}", "(*$MODE TP*)") sets how
 // the comments after it are read. Free Pascal's own modes, fpc and objfpc,
@@ -143,8 +146,6 @@ void note_mode_directive(scanner& s, byte_ptr start, byte_ptr end) {
                       (len == 6 && equal_folded(name, "objfpc", 6));
 }
 
-}  // namespace
-
 // One piece of a comment: up to and including its closer, or up to and
 // including the newline at the end of its source line, which leaves the
 // comment open for the next call.
@@ -153,7 +154,11 @@ byte_ptr scan_comment(scanner& s, byte_ptr start, byte_ptr from, token_kind& kin
   if (from != start) s.closer_in_doubt = false;  // the first piece, behind its opener
   const bool brace = s.mode.comment() == BRACE_COMMENT;
   byte_ptr end;
-  if (!s.nested_comments)
+  // Most comments close on their line and hold plain bytes only: read as
+  // the walk over plain tokens reads them.
+  if (brace && from != start && (end = plain_brace_comment_end(start, s.nested_comments)))
+    s.mode.close_comment();
+  else if (!s.nested_comments)
     end = brace ? scan_piece<true>(s, start, from, kind) : scan_piece<false>(s, start, from, kind);
   else
     end = brace ? scan_nested_brace_piece(s, start, from, kind)
@@ -213,13 +218,6 @@ byte_ptr unclosed_lines_literal(scanner& s, byte_ptr p, byte_ptr limit) {
   return fail(s, diagnostic::eof_in_string);
 }
 
-// Whether the apostrophe at `start` opens a literal of many lines: "'''"
-// and nothing but blanks and tabs behind it on its line (Delphi).
-bool opens_triple_quoted(byte_ptr start) {
-  if (start[1] != '\'' || start[2] != '\'') return false;
-  return *skip_blanks_and_tabs(start + 3) == '\n';
-}
-
 // Delphi's literal of many lines: from "'''" at the end of a line to the
 // "'''" that begins a later line (blanks and tabs before it), whose
 // indentation the compiler takes off every line. Its bytes between stay
@@ -276,20 +274,15 @@ byte_ptr scan_string(scanner& s, byte_ptr start, token_kind& kind) {
   const byte_ptr limit = start + MAX_TOKEN_LEN - 1;  // room for the closer
   const bool doubling = !s.options.modula_mode;
   byte_ptr p = start + 1;
-  for (;;) {
-    if (*p == quote) {
-      if (!doubling || p[1] != quote) break;
-      ++p;  // the first of a doubled quote; the second goes on below
-    }
+  while (!read_string_body(p, limit, quote, doubling)) {
     if (p >= limit) return fail(s, diagnostic::string_too_long);
     if (p == s.input.end) {
       if (s.input.read_failed) return nullptr;  // the stream ends at the read
       return s.mode.has(scan_mode::NOTES) ? quote_alone(start, kind) : fail(s, diagnostic::eof_in_string);
     }
-    unsigned char c = *p++;
-    if (c == '\n')
+    if (*p == '\n')
       return s.mode.has(scan_mode::NOTES) ? quote_alone(start, kind) : fail(s, diagnostic::string_across_lines);
-    p = find_stop<false>(p, limit, static_cast<char>(quote));
+    ++p;  // a NUL byte of the text's own
   }
   return p + 1;
 }

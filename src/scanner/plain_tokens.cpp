@@ -1,6 +1,7 @@
 // Where a walk over the marks begins and how it hands back to the scanner.
 #include "scanner/plain_tokens.h"
 
+#include "scanner/bodies.h"
 #include "scanner/scan.h"
 
 namespace pakto {
@@ -75,6 +76,19 @@ std::size_t newlines_between(const window_marks& marks, std::size_t from, std::s
   return count_newlines<ones_by_shifts>(marks, from, to);
 }
 
+// The newlines in the white space [from, to) between two tokens: none, one,
+// or two for two or more. The space is mostly a blank or two.
+unsigned newlines_in_gap(const window_marks& marks, std::size_t from, std::size_t to) {
+  if (to <= from) return 0;
+  if (to - from >= plain_detail::BITS_FROM) {
+    const std::size_t count = newlines_between(marks, from, to);
+    return count > 2 ? 2 : static_cast<unsigned>(count);
+  }
+  const uint64_t lines =
+      plain_detail::bits_from(marks.newlines, from) & ((uint64_t{1} << (to - from)) - 1);
+  return (lines != 0) + ((lines & (lines - 1)) != 0);
+}
+
 }  // namespace
 
 scanner::scanner(scanner_options opts)
@@ -106,6 +120,45 @@ void end_plain_walk(scanner& s, const plain_walk& walk) {
   if (walk.taken_to == walk.began) return;
   s.line_no += static_cast<uint32_t>(newlines_between(s.marks, walk.began, walk.taken_to));
   s.input.pos = s.marks.base + walk.taken_to;
+}
+
+bool take_literal_beside(scanner& s, plain_walk& walk, bool comments, plain_token& token,
+                         token_kind& kind) {
+  const window_marks& marks = s.marks;
+  if (walk.ahead == 0) return false;
+  const std::size_t at = walk.word * 64 + static_cast<std::size_t>(__builtin_ctzll(walk.ahead));
+  if (at >= marks.walk_limit) return false;
+  const byte_ptr start = marks.base + at;
+  const bool modula = s.options.modula_mode;
+  const bool string = *start == '\'' || (modula && *start == '"');
+  const bool brace_comment = *start == '{' && !modula && comments;
+  if (!string && !brace_comment) return false;
+  // Only white space stands between the last token and this one: a
+  // newline in it makes a comment lead its line, and two a blank line.
+  const unsigned lines = newlines_in_gap(marks, walk.taken_to, at);
+  if (s.options.blank_lines && lines > 1) return false;
+  byte_ptr end;
+  if (string) {
+    if (!modula && opens_triple_quoted(start)) return false;
+    byte_ptr p = start + 1;
+    if (!read_string_body(p, start + MAX_TOKEN_LEN - 1, *start, !modula)) return false;
+    end = p + 1;
+    kind = TOK_STRING;
+  } else {
+    end = plain_brace_comment_end(start, s.nested_comments);
+    if (end == nullptr) return false;
+    if (start[1] == '$') note_mode_directive(s, start, end);
+    kind = lines > 0 ? TOK_LEAD_COMMENT : TOK_COMMENT;
+    s.closer_in_doubt = false;
+  }
+  token.text = reinterpret_cast<const char*>(start);
+  token.len = static_cast<int>(end - start);
+  token.key = 0;
+  // The marks inside the literal are not tokens: the walk goes on behind it.
+  walk.taken_to = static_cast<std::size_t>(end - marks.base);
+  walk.word = walk.taken_to / 64;
+  walk.ahead = marks.starts[walk.word] & ~uint64_t{0} << (walk.taken_to % 64);
+  return true;
 }
 
 bool notes_change_mode(scanner& s, const plain_token& token) {

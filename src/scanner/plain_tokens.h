@@ -124,6 +124,16 @@ __attribute__((always_inline)) inline bool next_plain_token(const window_marks& 
   return true;
 }
 
+// The string literal or the brace comment that the walk stopped before,
+// read beside the walk (bodies.h) when it closes on its line and holds
+// nothing the scanner must weigh: true with the token, its kind, and the
+// walk behind it; false when the scanner is to read it. `comments`: brace
+// comments too (not while they are stripped, which the scanner's pieces
+// are for). Anything right behind a blank line that is kept is the
+// scanner's, which reports the line.
+bool take_literal_beside(scanner& s, plain_walk& walk, bool comments, plain_token& token,
+                         token_kind& kind);
+
 // Pascal's "asm" and "end" change how the scan goes on (an assembler block;
 // the "." that may end the program): a plain token that is one of them is
 // a mode word, which the scanner must note.

@@ -75,10 +75,18 @@ std::vector<read_token> walked_tokens(const std::string& input, scan_mode mode) 
     pakto::plain_walk walk;
     if (pakto::begin_plain_walk(*s, walk)) {
       pakto::plain_token token;
-      while (pakto::next_plain_token(s->marks, walk, token)) {
-        read.push_back({std::string(token.text, static_cast<std::size_t>(token.len)),
-                        classes.of(token.text, token.len, token.key), true});
-        if (pakto::is_mode_word(*s, token) && pakto::notes_change_mode(*s, token)) break;
+      pakto::token_kind kind;
+      for (;;) {
+        if (pakto::next_plain_token(s->marks, walk, token)) {
+          read.push_back({std::string(token.text, static_cast<std::size_t>(token.len)),
+                          classes.of(token.text, token.len, token.key), true});
+          if (pakto::is_mode_word(*s, token) && pakto::notes_change_mode(*s, token)) break;
+        } else if (pakto::take_literal_beside(*s, walk, true, token, kind)) {
+          read.push_back({std::string(token.text, static_cast<std::size_t>(token.len)),
+                          pakto::token_class_of(mode.modula, kind, token.text, token.len), true});
+        } else {
+          break;
+        }
       }
       pakto::end_plain_walk(*s, walk);
     }
@@ -198,7 +206,20 @@ TEST(PlainTokens, TakesTheCommonTokensAndLeavesTheRest) {
       {"s 1.5 x", "[s] [1.5] x", pakto_test::PASCAL},
       {"s 12abc", "[s] [12] [abc]", pakto_test::PASCAL},
       {"s x<<=y", "[s] x [<<] [=] y", pakto_test::PASCAL},
-      {"s 'it''s' x {c} y", "[s] ['it''s'] x [{c}] y", pakto_test::PASCAL},
+      {"s 'it''s' x {c} y", "[s] 'it''s' x {c} y", pakto_test::PASCAL},
+      {"s '' 'a\tb'{}x{ c }'}'", "[s] '' 'a\tb' {} x { c } '}'", pakto_test::PASCAL},
+      {"s 'ab\ncd' x", "[s] [pakto: string across lines at #1\n]", pakto_test::PASCAL},
+      {"s ''' \nab\n''' x", "[s] [''' \nab\n'''] x", pakto_test::PASCAL},
+      {"s 'a\xC3\xA9' {\xC3\xA9} x", "[s] 'a\xC3\xA9' [{\xC3\xA9}] x", pakto_test::PASCAL},
+      {"s {$mode objfpc} {a{b}} x", "[s] {$mode objfpc} [{a{b}}] x", pakto_test::PASCAL},
+      {"s {$I x} {a{b} x", "[s] {$I x} {a{b} x", pakto_test::PASCAL},
+      {"s {$MODE ObjFPC}{a}{b{c}}{$mode tp} {a{b} x", "[s] {$MODE ObjFPC} {a} [{b{c}}] {$mode tp} {a{b} x",
+       pakto_test::PASCAL},
+      {"s {a\nb} x", "[s] [{a\n] [b}] x", pakto_test::PASCAL},
+      {"s x\n  {lead} y", "[s] x {lead} y", pakto_test::PASCAL},
+      {"s x\n\n{c} 'q'\n\n'q' y", "[s] x [\n] {c} 'q' [\n] 'q' y", pakto_test::BLANKS},
+      {"s x\n{c}\n'q' y", "[s] x {c} 'q' y", pakto_test::BLANKS},
+      {"s \"a'b\" 'c\"d' {x} y", "[s] \"a'b\" 'c\"d' { x } y", pakto_test::MODULA},
       {"s $FF #13 &x %1 y", "[s] $FF [#13] [&x] [%1] y", pakto_test::PASCAL},
       {"s $ a:=$1f+$;$1.5 $12..$AB", "[s] $ a := $1f + $ ; $1 . 5 $12 .. $AB", pakto_test::PASCAL},
       {"s $1G $x #$1B $\xC3\xA9 y", "[s] [$1] [G] [$] [x] [#$1B] [$] [\xC3\xA9] y",
@@ -219,7 +240,7 @@ TEST(PlainTokens, TakesTheCommonTokensAndLeavesTheRest) {
       {"s a\nb c", "[s] a b c", pakto_test::BLANKS},
       {"s x := 1.5; y", "[s] x := [1.5] ; y", pakto_test::MODULA},
       {"s a # b {c} $d", "[s] a # b { c } $ d", pakto_test::MODULA},
-      {"s \"q\" 0FFH x", "[s] [\"q\"] [0FFH] x", pakto_test::MODULA},
+      {"s \"q\" 0FFH x", "[s] \"q\" [0FFH] x", pakto_test::MODULA},
       {"s (*c*) <* x *> y", "[s] [(*c*)] <* x *> y", pakto_test::MODULA},
   };
   for (const plain_case& c : cases)

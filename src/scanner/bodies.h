@@ -1,0 +1,62 @@
+// The bodies of string literals and of brace comments, read by the
+// scanner (comments.cpp) and beside the walk over plain tokens
+// (plain_tokens.cpp) with the same functions: a literal the walk takes is
+// the literal the scanner would read there. Each reads the window's bytes
+// only; what the reading leaves (a newline, the window's end, a byte of
+// another encoding) is for the caller, and the walk leaves all of it to the
+// scanner.
+#pragma once
+
+#include "scanner/scan.h"
+
+namespace pakto {
+
+// How far a reader below may load behind the last byte it looks at: the
+// runs of runs_sse2.h load sixteen bytes at a step, from a byte before
+// their limit; a string's reader looks at the byte behind a quote.
+constexpr int BODY_READ_PAST = 16;
+
+// Reads the body of a string literal on one line from p, the byte behind
+// its opening quote: true with p at its closing quote, or false with p at
+// the first byte the reading leaves to its caller: `limit` (the literal is
+// too long), a newline, or a NUL (the window's end, or a byte of the
+// text's own, behind which the caller may read on). With `doubling`
+// (Pascal) a doubled quote stands for one quote; both bytes stay.
+inline bool read_string_body(byte_ptr& p, byte_ptr limit, unsigned char quote, bool doubling) {
+  for (;;) {
+    if (*p == quote) {
+      if (!doubling || p[1] != quote) return true;
+      ++p;  // the first of a doubled quote; the second is a byte of the text
+    }
+    if (p >= limit || *p == '\n' || *p == 0) return false;
+    p = find_stop<false>(p + 1, limit, static_cast<char>(quote));
+  }
+}
+
+// Whether the apostrophe at `start` opens a literal of many lines: "'''"
+// and nothing but blanks and tabs behind it on its line (Delphi).
+inline bool opens_triple_quoted(byte_ptr start) {
+  if (start[1] != '\'' || start[2] != '\'') return false;
+  return *skip_blanks_and_tabs(start + 3) == '\n';
+}
+
+// The end of a brace comment that closes on its line and holds only bytes
+// below 0x80 (no two-byte character, whose second byte might be its "}"),
+// read from its "{" at `start`: the byte behind its "}", or null when the
+// comment is more than that: it runs to its line's end or the window's,
+// holds a NUL, a byte from 0x80 up or, where comments nest, a "{", or is
+// longer than a token may be. `nested` comments close at their first "}"
+// too when no "{" stands before it.
+inline byte_ptr plain_brace_comment_end(byte_ptr start, bool nested) {
+  const byte_ptr limit = start + MAX_TOKEN_LEN;
+  const byte_ptr p = nested ? find_either_or_high(start + 1, limit, '{', '}')
+                            : find_stop<true>(start + 1, limit, '}');
+  return p < limit && *p == '}' ? p + 1 : nullptr;
+}
+
+// After a whole comment of one piece from `start` to `end`, "{...}" or
+// "(*...*)": a directive that names a mode of the compiler ("{$mode
+// objfpc}") sets how the comments after it are read (comments.cpp).
+void note_mode_directive(scanner& s, byte_ptr start, byte_ptr end);
+
+}  // namespace pakto
