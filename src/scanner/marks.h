@@ -37,6 +37,10 @@ struct window_marks {
   // from the base: the part of the window that holds every byte of its
   // tokens.
   std::size_t walk_limit = 0;
+  // The same as the last word of starts a walk reads and the starts of it
+  // that lie before the limit.
+  std::size_t walk_last_word = 0;
+  uint64_t walk_last_starts = 0;
   // The input window's fill the marks were made on: once it moves or
   // grows, they are stale.
   uint32_t fill = 0;

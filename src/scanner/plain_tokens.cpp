@@ -109,10 +109,14 @@ bool begin_plain_walk(scanner& s, plain_walk& walk) {
   const std::size_t first = first_not_white(marks, from, limit, limit);
   if (first >= limit || !((marks.starts[first / 64] >> (first % 64)) & 1u)) return false;
   marks.walk_limit = limit;
+  marks.walk_last_word = (limit - 1) / 64;
+  const std::size_t in_last = limit - 64 * marks.walk_last_word;  // 1 to 64
+  marks.walk_last_starts = marks.starts[marks.walk_last_word] &
+                           (in_last == 64 ? ~uint64_t{0} : (uint64_t{1} << in_last) - 1);
   walk.began = from;
   walk.taken_to = from;
   walk.word = first / 64;
-  walk.ahead = marks.starts[walk.word] & ~uint64_t{0} << (first % 64);
+  walk.ahead = walkable_starts(marks, walk.word) & ~uint64_t{0} << (first % 64);
   return true;
 }
 
@@ -157,7 +161,9 @@ bool take_literal_beside(scanner& s, plain_walk& walk, bool comments, plain_toke
   // The marks inside the literal are not tokens: the walk goes on behind it.
   walk.taken_to = static_cast<std::size_t>(end - marks.base);
   walk.word = walk.taken_to / 64;
-  walk.ahead = marks.starts[walk.word] & ~uint64_t{0} << (walk.taken_to % 64);
+  walk.ahead = walk.word > marks.walk_last_word
+                   ? 0
+                   : walkable_starts(marks, walk.word) & ~uint64_t{0} << (walk.taken_to % 64);
   return true;
 }
 

@@ -93,18 +93,24 @@ static_assert(PLAIN_TOKEN_MAX < FAR_BOUND && FAR_BOUND < BITS_FROM,
               "a token cut at the far bound is longer than a plain token");
 }  // namespace plain_detail
 
+// The starts of a word of the marks that a walk may take: those before
+// its limit.
+inline uint64_t walkable_starts(const window_marks& marks, std::size_t word) {
+  return word < marks.walk_last_word ? marks.starts[word] : marks.walk_last_starts;
+}
+
 // The next token of the walk over the scanner's marks, if it is plain:
 // true and the token, or false when the walk must stop before it.
 __attribute__((always_inline)) inline bool next_plain_token(const window_marks& marks,
                                                             plain_walk& walk, plain_token& token) {
   // The white space between two tokens is seldom longer than the rest of
   // a word of marks; a word with no start left is stepped over.
+  // Only the starts before the walk's limit are ever in `ahead`.
   while (__builtin_expect(walk.ahead == 0, 0)) {
-    if (++walk.word * 64 >= marks.walk_limit) return false;
-    walk.ahead = marks.starts[walk.word];
+    if (++walk.word > marks.walk_last_word) return false;
+    walk.ahead = walkable_starts(marks, walk.word);
   }
   const std::size_t at = walk.word * 64 + static_cast<std::size_t>(__builtin_ctzll(walk.ahead));
-  if (__builtin_expect(at >= marks.walk_limit, 0)) return false;
   // The token runs to the next bound behind its start; it is slow when a
   // slow byte lies in it, or when it is longer than PLAIN_TOKEN_MAX, which
   // the bit at that place stands for. No start lies inside a token: the
