@@ -48,12 +48,10 @@ inline void sort_block(const unsigned char* p, uint64_t* sets) {
         V::both(V::lookup(symbols.second[1], next_low), V::equal(next_high, 3)));
     const auto pairs = V::both(begins, ends);
 
-    // A byte from 0x80 up is true as it stands: its top bit is set.
-    auto slow_bytes = V::either_of(V::either_of(v, V::both(V::lookup(symbols.slow, low), high2)),
-                                   V::nonzero(V::both(classes, V::splat(CLASS_NUL))));
-    for (int k = 0; k < symbols.wide_slow_count; ++k)
-      slow_bytes = V::either_of(slow_bytes, V::equal(v, symbols.wide_slow[k]));
-    slow_bytes = V::either_of(slow_bytes, V::nonzero(V::both(pairs, V::splat(symbols.opener_bits))));
+    // The bytes slow by themselves, and the comment openers.
+    const auto slow_alone =
+        V::both(V::lookup(symbols.slow_by_low, low), V::lookup(symbols.slow_by_high, high));
+    auto slow_bytes = V::nonzero(V::both(pairs, V::splat(symbols.opener_bits)));
     auto wide_pairs = V::splat(0);
     for (int k = 0; k < symbols.wide_pair_count; ++k) {
       const auto found = V::both(V::equal(v, symbols.wide_pairs[k].first),
@@ -75,7 +73,7 @@ inline void sort_block(const unsigned char* p, uint64_t* sets) {
       hex |= nonzero_mask<V>(V::both(classes, V::splat(CLASS_DIGIT | CLASS_HEX_LETTER))) << at;
       dollar |= V::mask(V::equal(v, '$')) << at;
     }
-    slow |= V::mask(slow_bytes) << at;
+    slow |= (V::mask(slow_bytes) | nonzero_mask<V>(slow_alone)) << at;
     pair |= (nonzero_mask<V>(V::both(pairs, V::splat(symbols.pair_bits))) | V::mask(wide_pairs))
             << at;
     dot_alone |= V::mask(V::but_not(V::equal(v, '.'), V::equal(next, '.'))) << at;
