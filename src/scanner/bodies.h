@@ -54,6 +54,16 @@ inline byte_ptr plain_brace_comment_end(byte_ptr start, bool nested) {
   return p < limit && *p == '}' ? p + 1 : nullptr;
 }
 
+// The end of a line comment, "//" and the rest of its line, read from
+// `start`: the byte behind the newline that ends it, or null when a NUL
+// stands before that newline (the window's end, or a byte of the
+// comment's own) or the comment is longer than a token may be.
+inline byte_ptr plain_line_comment_end(byte_ptr start) {
+  const byte_ptr limit = start + MAX_TOKEN_LEN;
+  const byte_ptr p = find_stop<false>(start + 2, limit, '\n');
+  return p < limit && *p == '\n' ? p + 1 : nullptr;
+}
+
 // After a whole comment of one piece from `start` to `end`, "{...}" or
 // "(*...*)": a directive that names a mode of the compiler ("{$mode
 // objfpc}") sets how the comments after it are read (comments.cpp).

@@ -177,6 +177,10 @@ byte_ptr scan_line_comment(scanner& s, byte_ptr start, token_kind& kind) {
   const byte_ptr limit = start + MAX_TOKEN_LEN;
   kind = s.newline_seen ? TOK_LEAD_COMMENT : TOK_COMMENT;
   s.closer_in_doubt = false;
+  if (const byte_ptr end = plain_line_comment_end(start)) {
+    s.mode.set(scan_mode::LINE_ENDED, true);
+    return end_piece_at_newline(s, end, kind);
+  }
   for (byte_ptr p = start + 2;; ++p) {
     p = find_stop<false>(p, limit, '\n');
     // At the end of the input the comment gets the newline its output line

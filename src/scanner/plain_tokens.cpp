@@ -3,6 +3,7 @@
 
 #include "scanner/bodies.h"
 #include "scanner/scan.h"
+#include "scanner/symbols.h"
 
 namespace pakto {
 
@@ -89,6 +90,13 @@ unsigned newlines_in_gap(const window_marks& marks, std::size_t from, std::size_
   return (lines != 0) + ((lines & (lines - 1)) != 0);
 }
 
+// Whether the token the walk took last, behind which `behind` stands,
+// took its line's newline: a line comment, the one token of a walk that
+// ends in one.
+bool ended_its_line(const window_marks& marks, const plain_walk& walk, std::size_t behind) {
+  return behind > walk.began && marks.base[behind - 1] == '\n';
+}
+
 }  // namespace
 
 scanner::scanner(scanner_options opts)
@@ -123,6 +131,8 @@ bool begin_plain_walk(scanner& s, plain_walk& walk) {
 void end_plain_walk(scanner& s, const plain_walk& walk) {
   if (walk.taken_to == walk.began) return;
   s.line_no += static_cast<uint32_t>(newlines_between(s.marks, walk.began, walk.taken_to));
+  // The next token begins its line, as after a line comment the scanner read.
+  if (ended_its_line(s.marks, walk, walk.taken_to)) s.mode.set(scan_mode::LINE_ENDED, true);
   s.input.pos = s.marks.base + walk.taken_to;
 }
 
@@ -136,10 +146,13 @@ bool take_literal_beside(scanner& s, plain_walk& walk, bool comments, plain_toke
   const bool modula = s.options.modula_mode;
   const bool string = *start == '\'' || (modula && *start == '"');
   const bool brace_comment = *start == '{' && !modula && comments;
-  if (!string && !brace_comment) return false;
+  const bool line_comment = *start == '/' && comments && opens_comment(modula, '/', start[1]);
+  if (!string && !brace_comment && !line_comment) return false;
   // Only white space stands between the last token and this one: a
-  // newline in it makes a comment lead its line, and two a blank line.
-  const unsigned lines = newlines_in_gap(marks, walk.taken_to, at);
+  // newline in it makes a comment lead its line, and two a blank line; so
+  // does the newline of a line comment right before.
+  const unsigned lines =
+      newlines_in_gap(marks, walk.taken_to, at) + ended_its_line(marks, walk, walk.taken_to);
   if (s.options.blank_lines && lines > 1) return false;
   byte_ptr end;
   if (string) {
@@ -148,11 +161,16 @@ bool take_literal_beside(scanner& s, plain_walk& walk, bool comments, plain_toke
     if (!read_string_body(p, start + MAX_TOKEN_LEN - 1, *start, !modula)) return false;
     end = p + 1;
     kind = TOK_STRING;
-  } else {
+  } else if (brace_comment) {
     end = plain_brace_comment_end(start, s.nested_comments);
     if (end == nullptr) return false;
     if (start[1] == '$') note_mode_directive(s, start, end);
     kind = lines > 0 ? TOK_LEAD_COMMENT : TOK_COMMENT;
+    s.closer_in_doubt = false;
+  } else {
+    end = plain_line_comment_end(start);
+    if (end == nullptr) return false;
+    kind = lines > 0 ? TOK_LEAD_COMMENT_OPEN : TOK_COMMENT_OPEN;
     s.closer_in_doubt = false;
   }
   token.text = reinterpret_cast<const char*>(start);

@@ -130,10 +130,11 @@ __attribute__((always_inline)) inline bool next_plain_token(const window_marks& 
   return true;
 }
 
-// The string literal or the brace comment that the walk stopped before,
+// The string literal, the brace comment or the line comment that the walk
+// stopped before,
 // read beside the walk (bodies.h) when it closes on its line and holds
 // nothing the scanner must weigh: true with the token, its kind, and the
-// walk behind it; false when the scanner is to read it. `comments`: brace
+// walk behind it; false when the scanner is to read it. `comments`: the
 // comments too (not while they are stripped, which the scanner's pieces
 // are for). Anything right behind a blank line that is kept is the
 // scanner's, which reports the line.

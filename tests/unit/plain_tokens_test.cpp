@@ -168,6 +168,19 @@ TEST(PlainTokens, SameAsTheScannerOnEverySample) {
   for (const std::string& path : sample_files()) expect_same_tokens(file_text(path), path);
 }
 
+// The literals and comments read beside the walk, in every place where
+// their kind or the line they begin depends on what stands before them.
+TEST(PlainTokens, SameAsTheScannerBesideTheWalk) {
+  const char* const inputs[] = {
+      "s a 'q' {c} //l\n{d}\n  {e} 'r'//m\n\n//n\n\n\n{f}\n\n'x' y",
+      "s a//c\n(*d*) x//e\n\n(*f*) {$mode objfpc}{g{h}} {i} {$mode delphi} {j{k} z",
+      "s a\n{c}\n\n  {d}\n'x'//\n\n//\n'y' \"z\" 'w''v' '''' '' end. 'n {o}//p\n",
+      "s a //c\n end//d\n. x",
+      "s a //c\n asm mov ax, 1 end; b",
+  };
+  for (const char* input : inputs) expect_same_tokens(input, input);
+}
+
 TEST(PlainTokens, SameAsTheScannerOnTokenSoups) {
   for (unsigned seed = 1; seed <= 6; ++seed)
     expect_same_tokens(token_soup(seed, 150000), "soup " + std::to_string(seed));
@@ -224,7 +237,11 @@ TEST(PlainTokens, TakesTheCommonTokensAndLeavesTheRest) {
       {"s $ a:=$1f+$;$1.5 $12..$AB", "[s] $ a := $1f + $ ; $1 . 5 $12 .. $AB", pakto_test::PASCAL},
       {"s $1G $x #$1B $\xC3\xA9 y", "[s] [$1] [G] [$] [x] [#$1B] [$] [\xC3\xA9] y",
        pakto_test::PASCAL},
-      {"s a//c\nx y", "[s] a [//c\n] [x] y", pakto_test::PASCAL},
+      {"s a//c\nx y", "[s] a //c\n x y", pakto_test::PASCAL},
+      {"s a//c\n(*d*) x", "[s] a //c\n [(*d*)] x", pakto_test::PASCAL},
+      {"s a//c\n\n{c} x", "[s] a //c\n [\n] {c} x", pakto_test::BLANKS},
+      {"s a//c\n{d}//e\n  //f\n x", "[s] a //c\n {d} //e\n //f\n x", pakto_test::BLANKS},
+      {"s a//c", "[s] a [//c]", pakto_test::PASCAL},
       {"s (*c*) (.1.) y", "[s] [(*c*)] (. [1] .) y", pakto_test::PASCAL},
       {"s end. x", "[s] end [.] x", pakto_test::PASCAL},
       {"s end; x", "[s] end ; x", pakto_test::PASCAL},
