@@ -1,5 +1,7 @@
 #include "driver/format.h"
 
+#include "scanner/bodies.h"
+
 namespace pakto {
 
 namespace {
@@ -114,8 +116,17 @@ __attribute__((noinline)) token_lookbehind put_comment_piece(formatter& f,
   return prev;
 }
 
+// What each reader of the window may read past a token, against what the
+// window holds: behind its end the slack, behind the last byte at which a
+// walk begins a token (the refill mark) INPUT_WINDOW bytes more.
 static_assert(PLAIN_TOKEN_MAX <= TOKEN_COPY, "the layout takes a plain token in one fixed copy");
-static_assert(INPUT_SLACK >= TEXT_PIECE, "the layout may read a token's first piece whole");
+static_assert(INPUT_SLACK >= TEXT_PIECE && INPUT_SLACK >= TOKEN_COPY &&
+                  INPUT_SLACK >= PLAIN_KEY_READ,
+              "the layout and the walk may read a token's first bytes, though it ends the window");
+static_assert(INPUT_SLACK >= MARKS_READ_FROM_END, "the marks read their last blocks whole");
+static_assert(INPUT_SLACK >= RUN_LOAD, "a run loads a step from the window's last byte");
+static_assert(INPUT_WINDOW >= BODY_READ_FROM_START && INPUT_WINDOW >= TEXT_PIECE,
+              "a literal read beside the walk lies in the window, with all it reads");
 
 // A run of plain tokens: its walk over the marks, the open line's counts
 // and the state after the last token (where its steps begin in the

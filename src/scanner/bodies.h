@@ -11,10 +11,10 @@
 
 namespace pakto {
 
-// How far a reader below may load behind the last byte it looks at: the
-// runs of runs_sse2.h load sixteen bytes at a step, from a byte before
-// their limit; a string's reader looks at the byte behind a quote.
-constexpr int BODY_READ_PAST = 16;
+// How far the readers below may load from the first byte of their token:
+// a token's longest text, then a step of a run (RUN_LOAD) that began
+// before the limit, or the byte behind a quote.
+constexpr int BODY_READ_FROM_START = MAX_TOKEN_LEN + RUN_LOAD;
 
 // Reads the body of a string literal on one line from p, the byte behind
 // its opening quote: true with p at its closing quote, or false with p at

@@ -64,8 +64,11 @@ struct mark_options {
 };
 
 // Marks the window from its next byte to its end (and the NUL there) with
-// the kernel; the next byte must begin a token or white space. Reads up to
-// 128 bytes behind the end, in the window's slack.
+// the kernel; the next byte must begin a token or white space. Reads the
+// bytes from the end on up to MARKS_READ_FROM_END, in the window's slack:
+// its last block of 64 begins at the end at the latest, and the sets of the
+// block behind it are made too, each with the byte behind it.
+constexpr std::ptrdiff_t MARKS_READ_FROM_END = 2 * 64 + 1;
 void mark_window(window_marks& marks, const input_window& in, mark_options options,
                  set_kernel kernel);
 

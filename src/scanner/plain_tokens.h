@@ -17,6 +17,10 @@ namespace pakto {
 // The longest plain token: its bytes are copied in one fixed move of this
 // many, which the window's slack and the layout's line allow for.
 constexpr int PLAIN_TOKEN_MAX = 32;
+// How far the walk reads from the first byte of a plain token: the four of
+// its key. The marks are read a word of eight bytes from a token's bit,
+// within the marks of the window and the words behind them.
+constexpr int PLAIN_KEY_READ = 4;
 
 // Where a walk over the marks stands. The marks themselves, the base and
 // the limit of the walk, stay in the scanner: the loop that walks has
