@@ -255,8 +255,9 @@ token_lookbehind take_plain_run(formatter& f, token_lookbehind prev) {
   for (;;) {
     plain_token token;
     // A line that holds nothing yet takes no separator: its first token
-    // goes the careful way.
-    const run_stop stop = run.line.len > 0 ? run_plainly(f, run, token)
+    // goes the careful way. The lines of a comment are no plain tokens.
+    const run_stop stop = run.walk.in_comment ? run_stop::not_plain
+                          : run.line.len > 0  ? run_plainly(f, run, token)
                           : next_plain_token(f.scan.marks, run.walk, token) ? run_stop::careful
                                                                              : run_stop::not_plain;
     if (stop == run_stop::not_plain) {

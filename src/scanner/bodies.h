@@ -40,18 +40,22 @@ inline bool opens_triple_quoted(byte_ptr start) {
   return *skip_blanks_and_tabs(start + 3) == '\n';
 }
 
-// The end of a brace comment that closes on its line and holds only bytes
-// below 0x80 (no two-byte character, whose second byte might be its "}"),
-// read from its "{" at `start`: the byte behind its "}", or null when the
-// comment is more than that: it runs to its line's end or the window's,
-// holds a NUL, a byte from 0x80 up or, where comments nest, a "{", or is
-// longer than a token may be. `nested` comments close at their first "}"
-// too when no "{" stands before it.
-inline byte_ptr plain_brace_comment_end(byte_ptr start, bool nested) {
+// The end of a piece of a brace comment that holds only bytes below 0x80
+// (no two-byte character, whose second byte might be its "}"), the piece
+// beginning at `start` (its "{", or the first byte of a later line of the
+// comment) and read from `from`: the byte behind its "}" (`closed`) or
+// behind the newline that ends its line; or null when the piece is more
+// than that: it holds a NUL (the window's end, or a byte of its own), a
+// byte from 0x80 up or, where comments nest, a "{", or is longer than a
+// token may be. A `nested` comment with no "{" in it closes at its first
+// "}" too.
+inline byte_ptr plain_brace_piece_end(byte_ptr start, byte_ptr from, bool nested, bool& closed) {
   const byte_ptr limit = start + MAX_TOKEN_LEN;
-  const byte_ptr p = nested ? find_either_or_high(start + 1, limit, '{', '}')
-                            : find_stop<true>(start + 1, limit, '}');
-  return p < limit && *p == '}' ? p + 1 : nullptr;
+  const byte_ptr p =
+      nested ? find_either_or_high(from, limit, '{', '}') : find_stop<true>(from, limit, '}');
+  if (p >= limit) return nullptr;
+  closed = *p == '}';
+  return closed || *p == '\n' ? p + 1 : nullptr;
 }
 
 // The end of a line comment, "//" and the rest of its line, read from

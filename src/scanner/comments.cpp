@@ -154,11 +154,17 @@ byte_ptr scan_comment(scanner& s, byte_ptr start, byte_ptr from, token_kind& kin
   if (from != start) s.closer_in_doubt = false;  // the first piece, behind its opener
   const bool brace = s.mode.comment() == BRACE_COMMENT;
   byte_ptr end;
-  // Most comments close on their line and hold plain bytes only: read as
-  // the walk over plain tokens reads them.
-  if (brace && from != start && (end = plain_brace_comment_end(start, s.nested_comments)))
-    s.mode.close_comment();
-  else if (!s.nested_comments)
+  bool closed = false;
+  // Most pieces hold plain bytes only: read as the walk over plain tokens
+  // reads them, where no comment nests deeper than its first level.
+  const bool first_level = !s.nested_comments || from != start || s.mode.comment_depth == 1;
+  if (brace && first_level && (end = plain_brace_piece_end(start, from, s.nested_comments, closed))) {
+    s.mode.comment_depth = 1;
+    if (closed)
+      s.mode.close_comment();
+    else
+      end = end_piece_at_newline(s, end, kind);
+  } else if (!s.nested_comments)
     end = brace ? scan_piece<true>(s, start, from, kind) : scan_piece<false>(s, start, from, kind);
   else
     end = brace ? scan_nested_brace_piece(s, start, from, kind)

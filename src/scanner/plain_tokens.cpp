@@ -97,6 +97,21 @@ bool ended_its_line(const window_marks& marks, const plain_walk& walk, std::size
   return behind > walk.began && marks.base[behind - 1] == '\n';
 }
 
+// The literal or piece from start to end, taken: the walk goes on behind
+// it, past the marks inside it, which are no tokens.
+bool took(const window_marks& marks, plain_walk& walk, byte_ptr start, byte_ptr end,
+          plain_token& token) {
+  token.text = reinterpret_cast<const char*>(start);
+  token.len = static_cast<int>(end - start);
+  token.key = 0;
+  walk.taken_to = static_cast<std::size_t>(end - marks.base);
+  walk.word = walk.taken_to / 64;
+  walk.ahead = walk.word > marks.walk_last_word
+                   ? 0
+                   : walkable_starts(marks, walk.word) & ~uint64_t{0} << (walk.taken_to % 64);
+  return true;
+}
+
 }  // namespace
 
 scanner::scanner(scanner_options opts)
@@ -130,15 +145,46 @@ bool begin_plain_walk(scanner& s, plain_walk& walk) {
 
 void end_plain_walk(scanner& s, const plain_walk& walk) {
   if (walk.taken_to == walk.began) return;
+  const uint32_t began_on = s.line_no;
   s.line_no += static_cast<uint32_t>(newlines_between(s.marks, walk.began, walk.taken_to));
-  // The next token begins its line, as after a line comment the scanner read.
-  if (ended_its_line(s.marks, walk, walk.taken_to)) s.mode.set(scan_mode::LINE_ENDED, true);
+  if (walk.in_comment) {
+    // The scanner reads on in the comment, as after a piece of its own.
+    s.mode.open_comment(BRACE_COMMENT);
+    s.mode.comment_depth = 1;
+    s.comment_line =
+        began_on + (walk.comment_at > walk.began
+                        ? static_cast<uint32_t>(newlines_between(s.marks, walk.began, walk.comment_at))
+                        : 0);
+  } else if (ended_its_line(s.marks, walk, walk.taken_to)) {
+    // The next token begins its line, as after a line comment the scanner read.
+    s.mode.set(scan_mode::LINE_ENDED, true);
+  }
   s.input.pos = s.marks.base + walk.taken_to;
+}
+
+// The next line of the brace comment the walk reads, a piece: true with its
+// kind, the walk behind it; false when the scanner is to read it.
+bool take_comment_piece(scanner& s, plain_walk& walk, byte_ptr& end, token_kind& kind) {
+  const window_marks& marks = s.marks;
+  if (walk.taken_to >= marks.walk_limit) return false;
+  const byte_ptr start = marks.base + walk.taken_to;
+  bool closed;
+  end = plain_brace_piece_end(start, start, s.nested_comments, closed);
+  if (end == nullptr) return false;
+  // The piece goes on from the last one's newline: it begins no line.
+  kind = closed ? TOK_COMMENT : TOK_COMMENT_OPEN;
+  walk.in_comment = !closed;
+  return true;
 }
 
 bool take_literal_beside(scanner& s, plain_walk& walk, bool comments, plain_token& token,
                          token_kind& kind) {
   const window_marks& marks = s.marks;
+  byte_ptr end;
+  if (walk.in_comment) {
+    if (!take_comment_piece(s, walk, end, kind)) return false;
+    return took(marks, walk, marks.base + walk.taken_to, end, token);
+  }
   if (walk.ahead == 0) return false;
   const std::size_t at = walk.word * 64 + static_cast<std::size_t>(__builtin_ctzll(walk.ahead));
   if (at >= marks.walk_limit) return false;
@@ -154,7 +200,6 @@ bool take_literal_beside(scanner& s, plain_walk& walk, bool comments, plain_toke
   const unsigned lines =
       newlines_in_gap(marks, walk.taken_to, at) + ended_its_line(marks, walk, walk.taken_to);
   if (s.options.blank_lines && lines > 1) return false;
-  byte_ptr end;
   if (string) {
     if (!modula && opens_triple_quoted(start)) return false;
     byte_ptr p = start + 1;
@@ -162,10 +207,17 @@ bool take_literal_beside(scanner& s, plain_walk& walk, bool comments, plain_toke
     end = p + 1;
     kind = TOK_STRING;
   } else if (brace_comment) {
-    end = plain_brace_comment_end(start, s.nested_comments);
+    bool closed;
+    end = plain_brace_piece_end(start, start + 1, s.nested_comments, closed);
     if (end == nullptr) return false;
-    if (start[1] == '$') note_mode_directive(s, start, end);
-    kind = lines > 0 ? TOK_LEAD_COMMENT : TOK_COMMENT;
+    if (closed) {
+      if (start[1] == '$') note_mode_directive(s, start, end);
+      kind = lines > 0 ? TOK_LEAD_COMMENT : TOK_COMMENT;
+    } else {
+      kind = lines > 0 ? TOK_LEAD_COMMENT_OPEN : TOK_COMMENT_OPEN;
+      walk.in_comment = true;
+      walk.comment_at = at;
+    }
     s.closer_in_doubt = false;
   } else {
     end = plain_line_comment_end(start);
@@ -173,16 +225,7 @@ bool take_literal_beside(scanner& s, plain_walk& walk, bool comments, plain_toke
     kind = lines > 0 ? TOK_LEAD_COMMENT_OPEN : TOK_COMMENT_OPEN;
     s.closer_in_doubt = false;
   }
-  token.text = reinterpret_cast<const char*>(start);
-  token.len = static_cast<int>(end - start);
-  token.key = 0;
-  // The marks inside the literal are not tokens: the walk goes on behind it.
-  walk.taken_to = static_cast<std::size_t>(end - marks.base);
-  walk.word = walk.taken_to / 64;
-  walk.ahead = walk.word > marks.walk_last_word
-                   ? 0
-                   : walkable_starts(marks, walk.word) & ~uint64_t{0} << (walk.taken_to % 64);
-  return true;
+  return took(marks, walk, start, end, token);
 }
 
 bool notes_change_mode(scanner& s, const plain_token& token) {

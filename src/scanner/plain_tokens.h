@@ -33,6 +33,10 @@ struct plain_walk {
   std::size_t taken_to = 0;  // behind the last token taken
   std::size_t word = 0;      // the word of the starts that `ahead` is of
   uint64_t ahead = 0;        // its starts from the next token on
+  // A brace comment read beside the walk goes on in the next line, which
+  // begins at taken_to; it opened at comment_at.
+  bool in_comment = false;
+  std::size_t comment_at = 0;
 };
 
 // The first three bytes of a word, folded to lower case, as one number in
@@ -135,12 +139,13 @@ __attribute__((always_inline)) inline bool next_plain_token(const window_marks& 
 }
 
 // The string literal, the brace comment or the line comment that the walk
-// stopped before,
-// read beside the walk (bodies.h) when it closes on its line and holds
-// nothing the scanner must weigh: true with the token, its kind, and the
-// walk behind it; false when the scanner is to read it. `comments`: the
-// comments too (not while they are stripped, which the scanner's pieces
-// are for). Anything right behind a blank line that is kept is the
+// stopped before, read beside the walk (bodies.h) when it holds nothing the
+// scanner must weigh: true with the token, its kind, and the walk behind
+// it; false when the scanner is to read it. A brace comment comes a line at
+// a time, as the scanner's pieces do: while the walk is in one
+// (plain_walk::in_comment), the next piece is its next line. `comments`:
+// the comments too (not while they are stripped, which the scanner's
+// pieces are for). Anything right behind a blank line that is kept is the
 // scanner's, which reports the line.
 bool take_literal_beside(scanner& s, plain_walk& walk, bool comments, plain_token& token,
                          token_kind& kind);

@@ -48,7 +48,10 @@ bool read_by_scanner(pakto::scanner& s, scan_mode mode, std::vector<read_token>&
   const pakto::token_kind kind = pakto::next_token(s);
   if (kind == pakto::TOK_EOF) return false;
   if (kind == pakto::TOK_ERROR) {
-    read.push_back({pakto::diagnostic_text(s.error), 0, false});
+    // The line the unclosed comment or literal opened on, which the tree
+    // mode reports, as well.
+    read.push_back({pakto::diagnostic_text(s.error) + " (" + std::to_string(s.error.opened_line) + ")",
+                    0, false});
     return false;
   }
   read.push_back({std::string(s.text, static_cast<std::size_t>(s.len)),
@@ -77,7 +80,7 @@ std::vector<read_token> walked_tokens(const std::string& input, scan_mode mode) 
       pakto::plain_token token;
       pakto::token_kind kind;
       for (;;) {
-        if (pakto::next_plain_token(s->marks, walk, token)) {
+        if (!walk.in_comment && pakto::next_plain_token(s->marks, walk, token)) {
           read.push_back({std::string(token.text, static_cast<std::size_t>(token.len)),
                           classes.of(token.text, token.len, token.key), true});
           if (pakto::is_mode_word(*s, token) && pakto::notes_change_mode(*s, token)) break;
@@ -177,6 +180,9 @@ TEST(PlainTokens, SameAsTheScannerBesideTheWalk) {
       "s a\n{c}\n\n  {d}\n'x'//\n\n//\n'y' \"z\" 'w''v' '''' '' end. 'n {o}//p\n",
       "s a //c\n end//d\n. x",
       "s a //c\n asm mov ax, 1 end; b",
+      "s x\n {a\n b\n\n c} y {d\n\xC3\xA9\n e} z\n\n {f\n\n g\n",
+      "s x {$mode objfpc} {a\n {b}\n c} {d\n e} z {$mode tp} {a\n {b\n c} w",
+      "s x\n\n {a\n\n\n b}\n\n {c\n}{d}\n\n\n//e\n{f\n} y",
   };
   for (const char* input : inputs) expect_same_tokens(input, input);
 }
@@ -221,14 +227,16 @@ TEST(PlainTokens, TakesTheCommonTokensAndLeavesTheRest) {
       {"s x<<=y", "[s] x [<<] [=] y", pakto_test::PASCAL},
       {"s 'it''s' x {c} y", "[s] 'it''s' x {c} y", pakto_test::PASCAL},
       {"s '' 'a\tb'{}x{ c }'}'", "[s] '' 'a\tb' {} x { c } '}'", pakto_test::PASCAL},
-      {"s 'ab\ncd' x", "[s] [pakto: string across lines at #1\n]", pakto_test::PASCAL},
+      {"s 'ab\ncd' x", "[s] [pakto: string across lines at #1\n (1)]", pakto_test::PASCAL},
       {"s ''' \nab\n''' x", "[s] [''' \nab\n'''] x", pakto_test::PASCAL},
       {"s 'a\xC3\xA9' {\xC3\xA9} x", "[s] 'a\xC3\xA9' [{\xC3\xA9}] x", pakto_test::PASCAL},
       {"s {$mode objfpc} {a{b}} x", "[s] {$mode objfpc} [{a{b}}] x", pakto_test::PASCAL},
       {"s {$I x} {a{b} x", "[s] {$I x} {a{b} x", pakto_test::PASCAL},
       {"s {$MODE ObjFPC}{a}{b{c}}{$mode tp} {a{b} x", "[s] {$MODE ObjFPC} {a} [{b{c}}] {$mode tp} {a{b} x",
        pakto_test::PASCAL},
-      {"s {a\nb} x", "[s] [{a\n] [b}] x", pakto_test::PASCAL},
+      {"s {a\nb} x", "[s] {a\n b} x", pakto_test::PASCAL},
+      {"s {a\n\xC3\xA9\nb} x", "[s] {a\n [\xC3\xA9\n] [b}] x", pakto_test::PASCAL},
+      {"s {a\nb", "[s] {a\n [pakto: EOF in comment at #2\n (1)]", pakto_test::PASCAL},
       {"s x\n  {lead} y", "[s] x {lead} y", pakto_test::PASCAL},
       {"s x\n\n{c} 'q'\n\n'q' y", "[s] x [\n] {c} 'q' [\n] 'q' y", pakto_test::BLANKS},
       {"s x\n{c}\n'q' y", "[s] x {c} 'q' y", pakto_test::BLANKS},
