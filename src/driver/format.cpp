@@ -235,7 +235,6 @@ token_lookbehind put_plain_token(formatter& f, token_lookbehind prev, const plai
 // the scanner's are.
 token_lookbehind put_literal(formatter& f, token_lookbehind prev, token_kind kind,
                              const plain_token& token) {
-  prev = exact(prev, token.text);
   const token_class cls = token_class_of(f.scan.options.modula_mode, kind, token.text, token.len);
   place_separator(f, f.policy.entry(prev, cls), prev, token.text, token.len);
   emit_padded_text(f.lay, token.text, token.len);
@@ -264,8 +263,12 @@ token_lookbehind take_plain_run(formatter& f, token_lookbehind prev) {
       token_kind kind;
       if (!take_literal_beside(f.scan, run.walk, !f.strip_comments, token, kind)) break;
       set_counts(f.lay, run.line);
+      const token_lookbehind before =
+          exact(plain_step_table::lookbehind_of(run.state), token.text);
       const token_lookbehind after =
-          put_literal(f, plain_step_table::lookbehind_of(run.state), kind, token);
+          f.strip_comments && is_comment_piece(kind)
+              ? put_comment_piece(f, before, kind, token.text, token.len)
+              : put_literal(f, before, kind, token);
       run.state = plain_step_table::base_of(after);
       run.line = counts_of(f.lay);
       continue;

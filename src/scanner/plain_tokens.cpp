@@ -177,7 +177,7 @@ bool take_comment_piece(scanner& s, plain_walk& walk, byte_ptr& end, token_kind&
   return true;
 }
 
-bool take_literal_beside(scanner& s, plain_walk& walk, bool comments, plain_token& token,
+bool take_literal_beside(scanner& s, plain_walk& walk, bool pieces, plain_token& token,
                          token_kind& kind) {
   const window_marks& marks = s.marks;
   byte_ptr end;
@@ -191,8 +191,8 @@ bool take_literal_beside(scanner& s, plain_walk& walk, bool comments, plain_toke
   const byte_ptr start = marks.base + at;
   const bool modula = s.options.modula_mode;
   const bool string = *start == '\'' || (modula && *start == '"');
-  const bool brace_comment = *start == '{' && !modula && comments;
-  const bool line_comment = *start == '/' && comments && opens_comment(modula, '/', start[1]);
+  const bool brace_comment = *start == '{' && !modula;
+  const bool line_comment = *start == '/' && opens_comment(modula, '/', start[1]);
   if (!string && !brace_comment && !line_comment) return false;
   // Only white space stands between the last token and this one: a
   // newline in it makes a comment lead its line, and two a blank line; so
@@ -213,6 +213,8 @@ bool take_literal_beside(scanner& s, plain_walk& walk, bool comments, plain_toke
     if (closed) {
       if (start[1] == '$') note_mode_directive(s, start, end);
       kind = lines > 0 ? TOK_LEAD_COMMENT : TOK_COMMENT;
+    } else if (!pieces) {
+      return false;
     } else {
       kind = lines > 0 ? TOK_LEAD_COMMENT_OPEN : TOK_COMMENT_OPEN;
       walk.in_comment = true;

@@ -143,11 +143,11 @@ __attribute__((always_inline)) inline bool next_plain_token(const window_marks& 
 // scanner must weigh: true with the token, its kind, and the walk behind
 // it; false when the scanner is to read it. A brace comment comes a line at
 // a time, as the scanner's pieces do: while the walk is in one
-// (plain_walk::in_comment), the next piece is its next line. `comments`:
-// the comments too (not while they are stripped, which the scanner's
-// pieces are for). Anything right behind a blank line that is kept is the
-// scanner's, which reports the line.
-bool take_literal_beside(scanner& s, plain_walk& walk, bool comments, plain_token& token,
+// (plain_walk::in_comment), the next piece is its next line; without
+// `pieces`, only the comments that close on their line are taken (the
+// comment stripper takes them whole). Anything right behind a blank line
+// that is kept is the scanner's, which reports the line.
+bool take_literal_beside(scanner& s, plain_walk& walk, bool pieces, plain_token& token,
                          token_kind& kind);
 
 // Pascal's "asm" and "end" change how the scan goes on (an assembler block;
