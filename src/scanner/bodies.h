@@ -58,6 +58,28 @@ inline byte_ptr plain_brace_piece_end(byte_ptr start, byte_ptr from, bool nested
   return closed || *p == '\n' ? p + 1 : nullptr;
 }
 
+// The same for a piece of a paren comment, "(*" to "*)", read from `from`
+// (behind the "(*", or the start of a later line): its closer's "*" must
+// stand in the piece behind the opener, so that "(*)" does not close. A
+// paren comment knows no two-byte characters; where comments nest, a "(*"
+// in the piece makes it more than this reading.
+inline byte_ptr plain_paren_piece_end(byte_ptr start, byte_ptr from, bool nested, bool& closed) {
+  const byte_ptr limit = start + MAX_TOKEN_LEN;
+  for (byte_ptr p = from;; ++p) {
+    p = nested ? find_either(p, limit, '(', ')') : find_stop<false>(p, limit, ')');
+    if (p >= limit || *p == 0 || (*p == '(' && p[1] == '*')) return nullptr;
+    closed = *p == ')' && p > from && p[-1] == '*';
+    if (closed || *p == '\n') return p + 1;
+  }
+}
+
+// A piece of a comment of either kind, as above.
+inline byte_ptr plain_piece_end(comment_kind kind, byte_ptr start, byte_ptr from, bool nested,
+                                bool& closed) {
+  return kind == BRACE_COMMENT ? plain_brace_piece_end(start, from, nested, closed)
+                               : plain_paren_piece_end(start, from, nested, closed);
+}
+
 // The end of a line comment, "//" and the rest of its line, read from
 // `start`: the byte behind the newline that ends it, or null when a NUL
 // stands before that newline (the window's end, or a byte of the

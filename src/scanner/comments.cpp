@@ -158,7 +158,8 @@ byte_ptr scan_comment(scanner& s, byte_ptr start, byte_ptr from, token_kind& kin
   // Most pieces hold plain bytes only: read as the walk over plain tokens
   // reads them, where no comment nests deeper than its first level.
   const bool first_level = !s.nested_comments || from != start || s.mode.comment_depth == 1;
-  if (brace && first_level && (end = plain_brace_piece_end(start, from, s.nested_comments, closed))) {
+  if (first_level &&
+      (end = plain_piece_end(s.mode.comment(), start, from, s.nested_comments, closed))) {
     s.mode.comment_depth = 1;
     if (closed)
       s.mode.close_comment();

@@ -149,7 +149,7 @@ void end_plain_walk(scanner& s, const plain_walk& walk) {
   s.line_no += static_cast<uint32_t>(newlines_between(s.marks, walk.began, walk.taken_to));
   if (walk.in_comment) {
     // The scanner reads on in the comment, as after a piece of its own.
-    s.mode.open_comment(BRACE_COMMENT);
+    s.mode.open_comment(walk.comment);
     s.mode.comment_depth = 1;
     s.comment_line =
         began_on + (walk.comment_at > walk.began
@@ -169,7 +169,7 @@ bool take_comment_piece(scanner& s, plain_walk& walk, byte_ptr& end, token_kind&
   if (walk.taken_to >= marks.walk_limit) return false;
   const byte_ptr start = marks.base + walk.taken_to;
   bool closed;
-  end = plain_brace_piece_end(start, start, s.nested_comments, closed);
+  end = plain_piece_end(walk.comment, start, start, s.nested_comments, closed);
   if (end == nullptr) return false;
   // The piece goes on from the last one's newline: it begins no line.
   kind = closed ? TOK_COMMENT : TOK_COMMENT_OPEN;
@@ -191,9 +191,11 @@ bool take_literal_beside(scanner& s, plain_walk& walk, bool pieces, plain_token&
   const byte_ptr start = marks.base + at;
   const bool modula = s.options.modula_mode;
   const bool string = *start == '\'' || (modula && *start == '"');
-  const bool brace_comment = *start == '{' && !modula;
+  const comment_kind comment = *start == '{' && !modula                      ? BRACE_COMMENT
+                               : *start == '(' && opens_comment(modula, '(', start[1]) ? PAREN_COMMENT
+                                                                                      : NO_COMMENT;
   const bool line_comment = *start == '/' && opens_comment(modula, '/', start[1]);
-  if (!string && !brace_comment && !line_comment) return false;
+  if (!string && comment == NO_COMMENT && !line_comment) return false;
   // Only white space stands between the last token and this one: a
   // newline in it makes a comment lead its line, and two a blank line; so
   // does the newline of a line comment right before.
@@ -206,18 +208,20 @@ bool take_literal_beside(scanner& s, plain_walk& walk, bool pieces, plain_token&
     if (!read_string_body(p, start + MAX_TOKEN_LEN - 1, *start, !modula)) return false;
     end = p + 1;
     kind = TOK_STRING;
-  } else if (brace_comment) {
+  } else if (comment != NO_COMMENT) {
     bool closed;
-    end = plain_brace_piece_end(start, start + 1, s.nested_comments, closed);
+    const byte_ptr from = start + (comment == BRACE_COMMENT ? 1 : 2);  // behind the opener
+    end = plain_piece_end(comment, start, from, s.nested_comments, closed);
     if (end == nullptr) return false;
     if (closed) {
-      if (start[1] == '$') note_mode_directive(s, start, end);
+      if (*from == '$' && !modula) note_mode_directive(s, start, end);
       kind = lines > 0 ? TOK_LEAD_COMMENT : TOK_COMMENT;
     } else if (!pieces) {
       return false;
     } else {
       kind = lines > 0 ? TOK_LEAD_COMMENT_OPEN : TOK_COMMENT_OPEN;
       walk.in_comment = true;
+      walk.comment = comment;
       walk.comment_at = at;
     }
     s.closer_in_doubt = false;

@@ -36,6 +36,7 @@ struct plain_walk {
   // A brace comment read beside the walk goes on in the next line, which
   // begins at taken_to; it opened at comment_at.
   bool in_comment = false;
+  comment_kind comment = NO_COMMENT;
   std::size_t comment_at = 0;
 };
 

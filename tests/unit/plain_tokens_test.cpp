@@ -183,6 +183,18 @@ TEST(PlainTokens, SameAsTheScannerBesideTheWalk) {
       "s x\n {a\n b\n\n c} y {d\n\xC3\xA9\n e} z\n\n {f\n\n g\n",
       "s x {$mode objfpc} {a\n {b}\n c} {d\n e} z {$mode tp} {a\n {b\n c} w",
       "s x\n\n {a\n\n\n b}\n\n {c\n}{d}\n\n\n//e\n{f\n} y",
+      "s x (*)*) (**) (*a)b*c*)\n (*d\n*\n)*)(*$mode objfpc*)(*e(*f*)g*)(*h(i)j\n)*) y",
+      "s x (*a\n (*b*)\n c*) (*\xC3\xA9\n*) {$mode tp} (*a(*b*) z",
+  };
+  for (const char* input : inputs) expect_same_tokens(input, input);
+}
+
+// Where comments nest (Modula-2 always), a comment with another inside
+// is the scanner's.
+TEST(PlainTokens, SameAsTheScannerBesideTheWalkWhereCommentsNest) {
+  const char* const inputs[] = {
+      "s x (*)*) (**) (*a)b*c*)\n (*d\n*\n)*)(*e(*f*)g*)(*h(i)j\n)*) \"q\" 'r' y",
+      "s x\n (*a\n\n (*b*)\n c*)\n\n(*d*) z",
   };
   for (const char* input : inputs) expect_same_tokens(input, input);
 }
@@ -246,11 +258,11 @@ TEST(PlainTokens, TakesTheCommonTokensAndLeavesTheRest) {
       {"s $1G $x #$1B $\xC3\xA9 y", "[s] [$1] [G] [$] [x] [#$1B] [$] [\xC3\xA9] y",
        pakto_test::PASCAL},
       {"s a//c\nx y", "[s] a //c\n x y", pakto_test::PASCAL},
-      {"s a//c\n(*d*) x", "[s] a //c\n [(*d*)] x", pakto_test::PASCAL},
+      {"s a//c\n(*d*) x", "[s] a //c\n (*d*) x", pakto_test::PASCAL},
       {"s a//c\n\n{c} x", "[s] a //c\n [\n] {c} x", pakto_test::BLANKS},
       {"s a//c\n{d}//e\n  //f\n x", "[s] a //c\n {d} //e\n //f\n x", pakto_test::BLANKS},
       {"s a//c", "[s] a [//c]", pakto_test::PASCAL},
-      {"s (*c*) (.1.) y", "[s] [(*c*)] (. [1] .) y", pakto_test::PASCAL},
+      {"s (*c*) (.1.) y", "[s] (*c*) (. [1] .) y", pakto_test::PASCAL},
       {"s end. x", "[s] end [.] x", pakto_test::PASCAL},
       {"s end; x", "[s] end ; x", pakto_test::PASCAL},
       {"s \xC3\xA9 x", "[s] [\xC3\xA9] x", pakto_test::PASCAL},
@@ -266,7 +278,7 @@ TEST(PlainTokens, TakesTheCommonTokensAndLeavesTheRest) {
       {"s x := 1.5; y", "[s] x := [1.5] ; y", pakto_test::MODULA},
       {"s a # b {c} $d", "[s] a # b { c } $ d", pakto_test::MODULA},
       {"s \"q\" 0FFH x", "[s] \"q\" [0FFH] x", pakto_test::MODULA},
-      {"s (*c*) <* x *> y", "[s] [(*c*)] <* x *> y", pakto_test::MODULA},
+      {"s (*c*) <* x *> y", "[s] (*c*) <* x *> y", pakto_test::MODULA},
   };
   for (const plain_case& c : cases)
     EXPECT_EQ(show(walked_tokens(c.input, c.mode)), c.taken) << "input: " << c.input;
