@@ -9,7 +9,7 @@ namespace {
 // the byte's row of the lexicon.
 token_kind plain_kind(bool modula, unsigned char first, bool alone) {
   const byte_entry& e = lexicon_of(modula).of[first];
-  if (e.role == ROLE_NUMBER) return TOK_NUMBER;
+  if (e.role == ROLE_NUMBER || e.role == ROLE_HEX) return TOK_NUMBER;  // "$" with its hex digits
   if (e.role == ROLE_WORD) return TOK_WORD;
   return alone ? e.alone : TOK_SYMBOL;  // or a symbol of two characters
 }

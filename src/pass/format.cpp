@@ -1,5 +1,7 @@
 #include "pass/format.h"
 
+#include "scanner/bodies.h"
+
 namespace pakto {
 
 namespace {
@@ -119,8 +121,17 @@ __attribute__((noinline)) token_lookbehind put_comment_piece(formatter& f,
   return prev;
 }
 
+// What each reader of the window may read past a token, against what the
+// window holds: behind its end the slack, behind the last byte at which a
+// walk begins a token (the refill mark) INPUT_WINDOW bytes more.
 static_assert(PLAIN_TOKEN_MAX <= TOKEN_COPY, "the layout takes a plain token in one fixed copy");
-static_assert(INPUT_SLACK >= TEXT_PIECE, "the layout may read a token's first piece whole");
+static_assert(INPUT_SLACK >= TEXT_PIECE && INPUT_SLACK >= TOKEN_COPY &&
+                  INPUT_SLACK >= PLAIN_KEY_READ,
+              "the layout and the walk may read a token's first bytes, though it ends the window");
+static_assert(INPUT_SLACK >= MARKS_READ_FROM_END, "the marks read their last blocks whole");
+static_assert(INPUT_SLACK >= RUN_LOAD, "a run loads a step from the window's last byte");
+static_assert(INPUT_WINDOW >= BODY_READ_FROM_START && INPUT_WINDOW >= TEXT_PIECE,
+              "a literal read beside the walk lies in the window, with all it reads");
 
 // A run of plain tokens: its walk over the marks, the open line's counts
 // and the state after the last token (where its steps begin in the
@@ -308,6 +319,16 @@ __attribute__((noinline)) void note_careful(formatter& f, walk_origins& w,
   note_walked(f, w, token, f.lay.line_len - token.len);
 }
 
+// A string literal or a comment read beside the walk, joined and put as
+// the scanner's are.
+token_lookbehind put_literal(formatter& f, token_lookbehind prev, token_kind kind,
+                             const plain_token& token) {
+  const token_class cls = token_class_of(f.scan.options.modula_mode, kind, token.text, token.len);
+  place_separator(f, f.policy.entry(prev, cls), prev, token.text, token.len);
+  emit_padded_text(f.lay, token.text, token.len);
+  return remember(prev, cls, token.len);
+}
+
 // The plain tokens from the scanner's next byte on, read from the marks of
 // the window, joined and laid out as the scanner's tokens are; the run
 // stops before the first token that is not plain, which the scanner then
@@ -329,10 +350,29 @@ token_lookbehind take_plain_run(formatter& f, token_lookbehind prev) {
   for (;;) {
     plain_token token;
     // A line that holds nothing yet takes no separator: its first token
-    // goes the careful way.
-    const run_stop stop = run.line.len > 0 ? run_plainly(f, run, token, w)
+    // goes the careful way. The lines of a comment are no plain tokens.
+    const run_stop stop = run.walk.in_comment ? run_stop::not_plain
+                          : run.line.len > 0  ? run_plainly(f, run, token, w)
                           : next_plain_token(f.scan.marks, run.walk, token) ? run_stop::careful
                                                                              : run_stop::not_plain;
+    if (stop == run_stop::not_plain) {
+      token_kind kind;
+      // With a map, the scanner reads literals and comments, and notes
+      // where each of their lines began.
+      if (__builtin_expect(mapped, 0) ||
+          !take_literal_beside(f.scan, run.walk, !f.strip_comments, token, kind))
+        break;
+      set_counts(f.lay, run.line);
+      const token_lookbehind before =
+          exact(plain_step_table::lookbehind_of(run.state), token.text);
+      const token_lookbehind after =
+          f.strip_comments && is_comment_piece(kind)
+              ? put_comment_piece(f, before, kind, token.text, token.len)
+              : put_literal(f, before, kind, token);
+      run.state = plain_step_table::base_of(after);
+      run.line = counts_of(f.lay);
+      continue;
+    }
     if (stop != run_stop::careful) break;
     set_counts(f.lay, run.line);
     const token_lookbehind after =

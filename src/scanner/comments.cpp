@@ -8,6 +8,7 @@
 // byte before a "}" is never the first half of a Shift-JIS pair. Quotes and
 // newlines lie outside the trail range: a string literal always ends at its
 // closing quote, whatever stands before it.
+#include "scanner/bodies.h"
 #include "scanner/readers.h"
 
 namespace pakto {
@@ -115,6 +116,8 @@ bool equal_folded(byte_ptr p, const char* lower, int n) {
   return true;
 }
 
+}  // namespace
+
 // After a whole comment of one piece from start to end: a directive that
 // names a mode of the compiler ("{$mode objfpc}", "(*$MODE TP*)") sets how
 // the comments after it are read. Free Pascal's own modes, fpc and objfpc,
@@ -132,8 +135,6 @@ void note_mode_directive(scanner& s, byte_ptr start, byte_ptr end) {
                       (len == 6 && equal_folded(name, "objfpc", 6));
 }
 
-}  // namespace
-
 // One piece of a comment: up to and including its closer, or up to and
 // including the newline at the end of its source line, which leaves the
 // comment open for the next call.
@@ -142,7 +143,18 @@ byte_ptr scan_comment(scanner& s, byte_ptr start, byte_ptr from, token_kind& kin
   if (from != start) s.closer_in_doubt = false;  // the first piece, behind its opener
   const bool brace = s.mode.comment() == BRACE_COMMENT;
   byte_ptr end;
-  if (!s.nested_comments)
+  bool closed = false;
+  // Most pieces hold plain bytes only: read as the walk over plain tokens
+  // reads them, where no comment nests deeper than its first level.
+  const bool first_level = !s.nested_comments || from != start || s.mode.comment_depth == 1;
+  if (first_level &&
+      (end = plain_piece_end(s.mode.comment(), start, from, s.nested_comments, closed))) {
+    s.mode.comment_depth = 1;
+    if (closed)
+      s.mode.close_comment();
+    else
+      end = end_piece_at_newline(s, end, kind);
+  } else if (!s.nested_comments)
     end = brace ? scan_piece<true>(s, start, from, kind) : scan_piece<false>(s, start, from, kind);
   else
     end = brace ? scan_nested_brace_piece(s, start, from, kind)
@@ -204,13 +216,6 @@ byte_ptr unclosed_lines_literal(scanner& s, byte_ptr p, byte_ptr limit) {
   if (p >= limit) return fail(s, diagnostic::string_too_long);
   if (s.input.read_failed) return nullptr;  // the stream ends at the read
   return fail(s, diagnostic::eof_in_string);
-}
-
-// Whether the apostrophe at `start` opens a literal of many lines: "'''"
-// and nothing but blanks and tabs behind it on its line (Delphi).
-bool opens_triple_quoted(byte_ptr start) {
-  if (start[1] != '\'' || start[2] != '\'') return false;
-  return *skip_blanks_and_tabs(start + 3) == '\n';
 }
 
 // Delphi's literal of many lines: from "'''" at the end of a line to the

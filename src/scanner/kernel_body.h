@@ -27,6 +27,7 @@ template <typename V, bool modula>
 inline void sort_block(const unsigned char* p, uint64_t* sets) {
   constexpr const symbol_lookup& symbols = modula ? MODULA_LOOKUP : PASCAL_LOOKUP;
   uint64_t word = 0, digit = 0, white = 0, newline = 0, slow = 0, pair = 0, dot_alone = 0;
+  uint64_t hex = 0, dollar = 0;
 #pragma GCC unroll 8
   for (int at = 0; at < 64; at += V::WIDTH) {
     const auto v = V::load(p + at);
@@ -47,12 +48,10 @@ inline void sort_block(const unsigned char* p, uint64_t* sets) {
         V::both(V::lookup(symbols.second[1], next_low), V::equal(next_high, 3)));
     const auto pairs = V::both(begins, ends);
 
-    // A byte from 0x80 up is true as it stands: its top bit is set.
-    auto slow_bytes = V::either_of(V::either_of(v, V::both(V::lookup(symbols.slow, low), high2)),
-                                   V::nonzero(V::both(classes, V::splat(CLASS_NUL))));
-    for (int k = 0; k < symbols.wide_slow_count; ++k)
-      slow_bytes = V::either_of(slow_bytes, V::equal(v, symbols.wide_slow[k]));
-    slow_bytes = V::either_of(slow_bytes, V::nonzero(V::both(pairs, V::splat(symbols.opener_bits))));
+    // The bytes slow by themselves, and the comment openers.
+    const auto slow_alone =
+        V::both(V::lookup(symbols.slow_by_low, low), V::lookup(symbols.slow_by_high, high));
+    auto slow_bytes = V::nonzero(V::both(pairs, V::splat(symbols.opener_bits)));
     auto wide_pairs = V::splat(0);
     for (int k = 0; k < symbols.wide_pair_count; ++k) {
       const auto found = V::both(V::equal(v, symbols.wide_pairs[k].first),
@@ -69,8 +68,12 @@ inline void sort_block(const unsigned char* p, uint64_t* sets) {
              (modula ? 0 : V::mask(v))) << at;
     digit |= V::mask(classes) << at;  // CLASS_DIGIT is the top bit
     white |= nonzero_mask<V>(V::both(classes, V::splat(CLASS_CONTROL_WHITE | CLASS_SPACE))) << at;
-    newline |= nonzero_mask<V>(V::both(classes, V::splat(CLASS_NEWLINE))) << at;
-    slow |= V::mask(slow_bytes) << at;
+    newline |= V::mask(V::equal(v, '\n')) << at;
+    if (!modula) {
+      hex |= nonzero_mask<V>(V::both(classes, V::splat(CLASS_DIGIT | CLASS_HEX_LETTER))) << at;
+      dollar |= V::mask(V::equal(v, '$')) << at;
+    }
+    slow |= (V::mask(slow_bytes) | nonzero_mask<V>(slow_alone)) << at;
     pair |= (nonzero_mask<V>(V::both(pairs, V::splat(symbols.pair_bits))) | V::mask(wide_pairs))
             << at;
     dot_alone |= V::mask(V::but_not(V::equal(v, '.'), V::equal(next, '.'))) << at;
@@ -82,6 +85,8 @@ inline void sort_block(const unsigned char* p, uint64_t* sets) {
   sets[SET_SLOW] = slow;
   sets[SET_PAIR] = pair;
   sets[SET_DOT_ALONE] = dot_alone;
+  sets[SET_HEX] = hex;
+  sets[SET_DOLLAR] = dollar;
 }
 
 // The sets of `blocks` blocks of 64 bytes.

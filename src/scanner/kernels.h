@@ -23,11 +23,13 @@ enum byte_set : int {
   SET_NEWLINE,
   // Bytes that begin what only the scanner reads: in either language NUL,
   // a byte from 0x80 up, an apostrophe and the first byte of a comment
-  // opener; in Pascal "{", "#", "%", "&" and "$"; in Modula-2 the double
-  // quote.
+  // opener; in Pascal "{", "#", "%", "&" and the backtick; in Modula-2 the
+  // double quote.
   SET_SLOW,
   SET_PAIR,        // the first byte of a symbol of two characters
   SET_DOT_ALONE,   // a "." with no second "." behind it
+  SET_HEX,         // Pascal: 0-9 A-F a-f, the digits a "$" takes; none in Modula-2
+  SET_DOLLAR,      // Pascal: "$"; none in Modula-2
   BYTE_SET_COUNT
 };
 
@@ -36,8 +38,10 @@ struct byte_sets {
 };
 
 // The bytes that begin a literal or a comment by themselves, as the
-// scanner's dispatch reads them.
-inline constexpr char PASCAL_SLOW_BYTES[] = "#$%&'{`";
+// scanner's dispatch reads them, but for Pascal's "$": a "$" and the hex
+// digits behind it are a plain token, which the marks find from SET_DOLLAR
+// and SET_HEX (marks.cpp).
+inline constexpr char PASCAL_SLOW_BYTES[] = "#%&'{`";
 inline constexpr char MODULA_SLOW_BYTES[] = "\"'";
 
 // The classes of a byte that a kernel reads from two tables of sixteen
@@ -49,8 +53,7 @@ enum : uint8_t {
   CLASS_UNDERSCORE = 1 << 2,
   CLASS_CONTROL_WHITE = 1 << 3,  // tab, newline, VT, FF, CR
   CLASS_SPACE = 1 << 4,
-  CLASS_NUL = 1 << 5,
-  CLASS_NEWLINE = 1 << 6,
+  CLASS_HEX_LETTER = 1 << 6,  // A-F a-f
   CLASS_DIGIT = 1 << 7,  // the top bit: a byte's mask needs no test
 };
 struct byte_class_lookup {
@@ -62,8 +65,7 @@ struct byte_class_lookup {
     put(CLASS_UNDERSCORE, 15, 15, 5);
     put(CLASS_CONTROL_WHITE, 9, 13, 0);
     put(CLASS_SPACE, 0, 0, 2);
-    put(CLASS_NUL, 0, 0, 0);
-    put(CLASS_NEWLINE, 10, 10, 0);
+    put(CLASS_HEX_LETTER, 1, 6, 4), put(CLASS_HEX_LETTER, 1, 6, 6);
     put(CLASS_DIGIT, 0, 9, 3);
   }
 
@@ -85,7 +87,12 @@ inline constexpr byte_class_lookup BYTE_CLASSES{};
 struct symbol_lookup {
   uint8_t first[2][16] = {};   // by the high half 2 or 3: the pairs and openers a byte begins
   uint8_t second[2][16] = {};  // the ones it ends
-  uint8_t slow[16] = {};       // the slow bytes from 0x20 to 0x2F
+  // The bytes that are slow by themselves (NUL, the bytes from 0x80 up and
+  // the slow bytes of the language), as the bits both entries have, one
+  // bit for each high half that holds one: a byte is slow when its two
+  // entries share a bit.
+  uint8_t slow_by_low[16] = {};
+  uint8_t slow_by_high[16] = {};
   uint8_t pair_bits = 0;
   uint8_t opener_bits = 0;
   // The pairs told byte by byte: a symbol pair, or a comment opener.
@@ -95,8 +102,6 @@ struct symbol_lookup {
   };
   wide_pair wide_pairs[4] = {};
   int wide_pair_count = 0;
-  char wide_slow[4] = {};  // slow bytes outside 0x20 to 0x2F
-  int wide_slow_count = 0;
   bool fits = true;  // the tables hold every character, in eight bits
 
   explicit constexpr symbol_lookup(bool modula) {
@@ -131,15 +136,10 @@ struct symbol_lookup {
         (opener ? opener_bits : pair_bits) |= static_cast<uint8_t>(1u << bit);
       }
     }
-    for (const char* c = modula ? MODULA_SLOW_BYTES : PASCAL_SLOW_BYTES; *c != 0; ++c) {
-      if ((*c >> 4) == 2) {
-        slow[*c & 15] = 0x80;
-      } else if (wide_slow_count < 4) {
-        wide_slow[wide_slow_count++] = *c;
-      } else {
-        fits = false;
-      }
-    }
+    put_slow(0);  // the NUL behind the window's end, and any other
+    for (int c = 0x80; c < 0x100; ++c) put_slow(c);
+    for (const char* c = modula ? MODULA_SLOW_BYTES : PASCAL_SLOW_BYTES; *c != 0; ++c)
+      put_slow(static_cast<unsigned char>(*c));
   }
 
  private:
@@ -147,6 +147,23 @@ struct symbol_lookup {
     const int high = static_cast<unsigned char>(c) >> 4;
     return high == 2 || high == 3;
   }
+  // A slow byte: the bit of its high half, which the bytes from 0x80 up
+  // share (each of their low halves is slow with each of their highs).
+  constexpr void put_slow(int c) {
+    const int high = c >> 4;
+    int& bit = slow_bits_of_high[high < 8 ? high : 8];
+    if (bit == 0) {
+      if (slow_bits_used == 8) {
+        fits = false;
+        return;
+      }
+      bit = 1 << slow_bits_used++;
+    }
+    slow_by_low[c & 15] |= static_cast<uint8_t>(bit);
+    slow_by_high[high] |= static_cast<uint8_t>(bit);
+  }
+  int slow_bits_of_high[9] = {};
+  int slow_bits_used = 0;
   constexpr void put(uint8_t (&table)[2][16], char c, int bit) {
     const int high = static_cast<unsigned char>(c) >> 4;
     if (high != 2 && high != 3) fits = false;

@@ -43,12 +43,16 @@ bool in_set(int set, unsigned char c, unsigned char next, bool modula) {
       return c == '\n';
     case pakto::SET_SLOW:
       return c == 0 || c >= 0x80 || c == '\'' ||
-             (modula ? c == '"' : std::strchr("{#%&$`", c) != nullptr) ||
+             (modula ? c == '"' : std::strchr("{#%&`", c) != nullptr) ||
              pakto::opens_comment(modula, static_cast<char>(c), next);
     case pakto::SET_PAIR:
       return pakto::forms_symbol_pair(modula, static_cast<char>(c), next);
     case pakto::SET_DOT_ALONE:
       return c == '.' && next != '.';
+    case pakto::SET_HEX:
+      return !modula && c != 0 && std::strchr("0123456789ABCDEFabcdef", c) != nullptr;
+    case pakto::SET_DOLLAR:
+      return !modula && c == '$';
   }
   return false;
 }

@@ -130,7 +130,9 @@ struct byte_entry {
   // word, a run of digits, a symbol): no white space, no NUL (the window's
   // end), no byte from 0x80 up (a trail byte or a word the scanner reads
   // the careful way) and no byte that begins a literal or a comment by
-  // itself. A two-character comment opener is told by its pair.
+  // itself, but "$": a "$" and its hex digits are a plain token, and one
+  // that a word byte follows behind them is left to the scanner. A
+  // two-character comment opener is told by its pair.
   bool plain = false;
   bool may_lengthen = false;      // a pair it begins may take a third byte
   uint8_t opener = 0;             // 1 + the comment form it opens, by itself or with a second
@@ -154,7 +156,7 @@ struct mode_lexicon {
       const bool white = (c >= 0x09 && c <= 0x0D) || c == ' ';
       e.plain = !white && c != 0 && c < 0x80 &&
                 (e.role == ROLE_WORD || e.role == ROLE_NUMBER || e.role == ROLE_SYMBOL ||
-                 e.role == ROLE_DOT);
+                 e.role == ROLE_DOT || e.role == ROLE_HEX);
       e.alone = b == ';' || b == ',' ? TOK_DELIMITER
                 : b == '('           ? TOK_LPAREN
                 : b == ')'           ? TOK_RPAREN
@@ -280,12 +282,14 @@ constexpr bool begins_literal(bool modula, char first, unsigned char second) {
   }
 }
 
-// The bytes that begin what only the scanner reads, by themselves: a
-// literal or a comment ("$", quotes, "{", "#", "&", "%", the backtick).
-// A comment opener of two characters is told by its pair.
+// The bytes that begin what the walk over plain tokens does not take from
+// the marks, by themselves: a literal or a comment (quotes, "{", "#", "&",
+// "%", the backtick); a "$" and its hex digits are a plain token. A
+// comment opener of two characters is told by its pair.
 constexpr bool begins_slow_token(bool modula, unsigned char c) {
   const byte_role role = lexicon_of(modula).of[c].role;
-  return role != ROLE_SYMBOL && role != ROLE_WORD && role != ROLE_NUMBER && role != ROLE_DOT;
+  return role != ROLE_SYMBOL && role != ROLE_WORD && role != ROLE_NUMBER && role != ROLE_DOT &&
+         role != ROLE_HEX;
 }
 
 constexpr bool may_begin_plain_token(bool modula, unsigned char c) {

@@ -28,9 +28,11 @@ struct carries {
   uint64_t newline = 0;    // its last byte is a newline
   uint64_t blank_run = 0;  // a run of blanks behind a newline goes on
   uint64_t white_run = 0;  // a run of white space behind a blank line goes on
+  uint64_t dollar = 0;     // its last byte is a "$"
+  uint64_t hex_run = 0;    // a run of hex digits behind a "$" goes on
 };
 
-template <bool blank_lines>
+template <bool blank_lines, bool modula>
 void mark_block(window_marks& marks, int k, const uint64_t* sets, const uint64_t* next,
                 carries& carry) {
   const uint64_t word = sets[SET_WORD];
@@ -42,7 +44,11 @@ void mark_block(window_marks& marks, int k, const uint64_t* sets, const uint64_t
   const uint64_t pair = sets[SET_PAIR];
   const uint64_t second = (pair << 1) | carry.pair;
   carry.pair = pair >> 63;
-  const uint64_t word_start = word & ~((word << 1) | carry.word);
+  // Pascal's "$" takes the hex digits behind it: the run of word bytes
+  // right behind a "$" begins no token of its own.
+  const uint64_t behind_dollar = modula ? 0 : (sets[SET_DOLLAR] << 1) | carry.dollar;
+  if (!modula) carry.dollar = sets[SET_DOLLAR] >> 63;
+  const uint64_t word_start = word & ~((word << 1) | carry.word) & ~behind_dollar;
   carry.word = word >> 63;
   const uint64_t starts = word_start | (~(word | white) & ~second);
 
@@ -59,6 +65,14 @@ void mark_block(window_marks& marks, int k, const uint64_t* sets, const uint64_t
   // begins a token is found by adding the run's first bit to the run.
   const uint64_t behind_digits = add_with_carry(digit, word_start & digit, carry.digits) & ~digit;
   slow |= behind_digits & word;
+  // A "$" literal ends where its hex digits end: a word byte there ("$1G",
+  // "$x") goes on the token of the marks, which is slow.
+  if (!modula) {
+    const uint64_t hex = sets[SET_HEX];
+    const uint64_t behind_hex =
+        (add_with_carry(hex, behind_dollar & hex, carry.hex_run) & ~hex) | (behind_dollar & ~hex);
+    slow |= behind_hex & word;
+  }
   const uint64_t fraction = behind_digits & sets[SET_DOT_ALONE];
   slow |= fraction >> 1;
   if (fraction & 1u) marks.slow[k - 1] |= uint64_t{1} << 63;  // k > 0: no run ends at the base
@@ -89,9 +103,8 @@ void mark_block(window_marks& marks, int k, const uint64_t* sets, const uint64_t
 // rather than sorted again.
 constexpr int CHUNK_BLOCKS = 32;
 
-template <bool blank_lines>
-void mark_blocks(window_marks& marks, const unsigned char* from, int blocks, bool modula,
-                 set_kernel kernel) {
+template <bool blank_lines, bool modula>
+void mark_blocks(window_marks& marks, const unsigned char* from, int blocks, set_kernel kernel) {
   byte_sets sets[CHUNK_BLOCKS + 1];
   carries carry;
   kernel(from, 1, modula, sets);
@@ -99,7 +112,7 @@ void mark_blocks(window_marks& marks, const unsigned char* from, int blocks, boo
     const int n = blocks - done < CHUNK_BLOCKS ? blocks - done : CHUNK_BLOCKS;
     kernel(from + 64 * (done + 1), n, modula, sets + 1);
     for (int b = 0; b < n; ++b)
-      mark_block<blank_lines>(marks, done + b, sets[b].of, sets[b + 1].of, carry);
+      mark_block<blank_lines, modula>(marks, done + b, sets[b].of, sets[b + 1].of, carry);
     sets[0] = sets[n];
   }
 }
@@ -110,10 +123,16 @@ void mark_window(window_marks& marks, const input_window& in, mark_options optio
                  set_kernel kernel) {
   // Every byte up to the end's NUL, which bounds the last token.
   const int blocks = static_cast<int>((in.end - in.pos) / 64) + 1;
-  if (options.blank_lines)
-    mark_blocks<true>(marks, in.pos, blocks, options.modula_mode, kernel);
-  else
-    mark_blocks<false>(marks, in.pos, blocks, options.modula_mode, kernel);
+  if (options.modula_mode) {
+    if (options.blank_lines)
+      mark_blocks<true, true>(marks, in.pos, blocks, kernel);
+    else
+      mark_blocks<false, true>(marks, in.pos, blocks, kernel);
+  } else if (options.blank_lines) {
+    mark_blocks<true, false>(marks, in.pos, blocks, kernel);
+  } else {
+    mark_blocks<false, false>(marks, in.pos, blocks, kernel);
+  }
   marks.base = in.pos;
   marks.fill = in.fills;
 }

@@ -37,6 +37,10 @@ struct window_marks {
   // from the base: the part of the window that holds every byte of its
   // tokens.
   std::size_t walk_limit = 0;
+  // The same as the last word of starts a walk reads and the starts of it
+  // that lie before the limit.
+  std::size_t walk_last_word = 0;
+  uint64_t walk_last_starts = 0;
   // The input window's fill the marks were made on: once it moves or
   // grows, they are stale.
   uint32_t fill = 0;
@@ -60,8 +64,11 @@ struct mark_options {
 };
 
 // Marks the window from its next byte to its end (and the NUL there) with
-// the kernel; the next byte must begin a token or white space. Reads up to
-// 128 bytes behind the end, in the window's slack.
+// the kernel; the next byte must begin a token or white space. Reads the
+// bytes from the end on up to MARKS_READ_FROM_END, in the window's slack:
+// its last block of 64 begins at the end at the latest, and the sets of the
+// block behind it are made too, each with the byte behind it.
+constexpr std::ptrdiff_t MARKS_READ_FROM_END = 2 * 64 + 1;
 void mark_window(window_marks& marks, const input_window& in, mark_options options,
                  set_kernel kernel);
 

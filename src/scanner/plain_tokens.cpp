@@ -1,7 +1,9 @@
 // Where a walk over the marks begins and how it hands back to the scanner.
 #include "scanner/plain_tokens.h"
 
+#include "scanner/bodies.h"
 #include "scanner/scan.h"
+#include "scanner/symbols.h"
 
 namespace pakto {
 
@@ -75,6 +77,41 @@ std::size_t newlines_between(const window_marks& marks, std::size_t from, std::s
   return count_newlines<ones_by_shifts>(marks, from, to);
 }
 
+// The newlines in the white space [from, to) between two tokens: none, one,
+// or two for two or more. The space is mostly a blank or two.
+unsigned newlines_in_gap(const window_marks& marks, std::size_t from, std::size_t to) {
+  if (to <= from) return 0;
+  if (to - from >= plain_detail::BITS_FROM) {
+    const std::size_t count = newlines_between(marks, from, to);
+    return count > 2 ? 2 : static_cast<unsigned>(count);
+  }
+  const uint64_t lines =
+      plain_detail::bits_from(marks.newlines, from) & ((uint64_t{1} << (to - from)) - 1);
+  return (lines != 0) + ((lines & (lines - 1)) != 0);
+}
+
+// Whether the token the walk took last, behind which `behind` stands,
+// took its line's newline: a line comment, the one token of a walk that
+// ends in one.
+bool ended_its_line(const window_marks& marks, const plain_walk& walk, std::size_t behind) {
+  return behind > walk.began && marks.base[behind - 1] == '\n';
+}
+
+// The literal or piece from start to end, taken: the walk goes on behind
+// it, past the marks inside it, which are no tokens.
+bool took(const window_marks& marks, plain_walk& walk, byte_ptr start, byte_ptr end,
+          plain_token& token) {
+  token.text = reinterpret_cast<const char*>(start);
+  token.len = static_cast<int>(end - start);
+  token.key = 0;
+  walk.taken_to = static_cast<std::size_t>(end - marks.base);
+  walk.word = walk.taken_to / 64;
+  walk.ahead = walk.word > marks.walk_last_word
+                   ? 0
+                   : walkable_starts(marks, walk.word) & ~uint64_t{0} << (walk.taken_to % 64);
+  return true;
+}
+
 }  // namespace
 
 scanner::scanner(scanner_options opts)
@@ -95,15 +132,111 @@ bool begin_plain_walk(scanner& s, plain_walk& walk) {
   const std::size_t first = first_not_white(marks, from, limit, limit);
   if (first >= limit || !((marks.starts[first / 64] >> (first % 64)) & 1u)) return false;
   marks.walk_limit = limit;
+  marks.walk_last_word = (limit - 1) / 64;
+  const std::size_t in_last = limit - 64 * marks.walk_last_word;  // 1 to 64
+  marks.walk_last_starts = marks.starts[marks.walk_last_word] &
+                           (in_last == 64 ? ~uint64_t{0} : (uint64_t{1} << in_last) - 1);
   walk.began = from;
   walk.taken_to = from;
+  walk.word = first / 64;
+  walk.ahead = walkable_starts(marks, walk.word) & ~uint64_t{0} << (first % 64);
   return true;
 }
 
 void end_plain_walk(scanner& s, const plain_walk& walk) {
   if (walk.taken_to == walk.began) return;
+  const uint32_t began_on = s.line_no;
   s.line_no += static_cast<uint32_t>(newlines_between(s.marks, walk.began, walk.taken_to));
+  if (walk.in_comment) {
+    // The scanner reads on in the comment, as after a piece of its own.
+    s.mode.open_comment(walk.comment);
+    s.mode.comment_depth = 1;
+    s.comment_line =
+        began_on + (walk.comment_at > walk.began
+                        ? static_cast<uint32_t>(newlines_between(s.marks, walk.began, walk.comment_at))
+                        : 0);
+  } else if (ended_its_line(s.marks, walk, walk.taken_to)) {
+    // The next token begins its line, as after a line comment the scanner read.
+    s.mode.set(scan_mode::LINE_ENDED, true);
+  }
   s.input.pos = s.marks.base + walk.taken_to;
+}
+
+// The next line of the brace comment the walk reads, a piece: true with its
+// kind, the walk behind it; false when the scanner is to read it.
+bool take_comment_piece(scanner& s, plain_walk& walk, byte_ptr& end, token_kind& kind) {
+  const window_marks& marks = s.marks;
+  if (walk.taken_to >= marks.walk_limit) return false;
+  const byte_ptr start = marks.base + walk.taken_to;
+  bool closed;
+  end = plain_piece_end(walk.comment, start, start, s.nested_comments, closed);
+  if (end == nullptr) return false;
+  // The piece goes on from the last one's newline: it begins no line.
+  kind = closed ? TOK_COMMENT : TOK_COMMENT_OPEN;
+  walk.in_comment = !closed;
+  return true;
+}
+
+bool take_literal_beside(scanner& s, plain_walk& walk, bool pieces, plain_token& token,
+                         token_kind& kind) {
+  const window_marks& marks = s.marks;
+  byte_ptr end;
+  if (walk.in_comment) {
+    if (!take_comment_piece(s, walk, end, kind)) return false;
+    return took(marks, walk, marks.base + walk.taken_to, end, token);
+  }
+  if (walk.ahead == 0) return false;
+  const std::size_t at = walk.word * 64 + static_cast<std::size_t>(__builtin_ctzll(walk.ahead));
+  if (at >= marks.walk_limit) return false;
+  const byte_ptr start = marks.base + at;
+  const bool modula = s.options.modula_mode;
+  // What the byte begins, by the lexicon: a literal on one line, a brace
+  // comment, or with the byte behind it a paren or a line comment.
+  const mode_lexicon& lexicon = lexicon_of(modula);
+  const byte_entry& first = lexicon.of[*start];
+  const bool string = first.role == ROLE_STRING;
+  const bool opens = lexicon.opens_comment(start[0], start[1]);
+  const bool line_comment = opens && first.opens_line_comment;
+  const comment_kind comment = !opens || line_comment       ? NO_COMMENT
+                               : first.role == ROLE_COMMENT ? BRACE_COMMENT
+                                                            : PAREN_COMMENT;
+  if (!string && comment == NO_COMMENT && !line_comment) return false;
+  // Only white space stands between the last token and this one: a
+  // newline in it makes a comment lead its line, and two a blank line; so
+  // does the newline of a line comment right before.
+  const unsigned lines =
+      newlines_in_gap(marks, walk.taken_to, at) + ended_its_line(marks, walk, walk.taken_to);
+  if (s.options.blank_lines && lines > 1) return false;
+  if (string) {
+    if (!modula && opens_triple_quoted(start)) return false;
+    byte_ptr p = start + 1;
+    if (!read_string_body(p, start + MAX_TOKEN_LEN - 1, *start, !modula)) return false;
+    end = p + 1;
+    kind = TOK_STRING;
+  } else if (comment != NO_COMMENT) {
+    bool closed;
+    const byte_ptr from = start + (comment == BRACE_COMMENT ? 1 : 2);  // behind the opener
+    end = plain_piece_end(comment, start, from, s.nested_comments, closed);
+    if (end == nullptr) return false;
+    if (closed) {
+      if (*from == '$' && !modula) note_mode_directive(s, start, end);
+      kind = lines > 0 ? TOK_LEAD_COMMENT : TOK_COMMENT;
+    } else if (!pieces) {
+      return false;
+    } else {
+      kind = lines > 0 ? TOK_LEAD_COMMENT_OPEN : TOK_COMMENT_OPEN;
+      walk.in_comment = true;
+      walk.comment = comment;
+      walk.comment_at = at;
+    }
+    s.closer_in_doubt = false;
+  } else {
+    end = plain_line_comment_end(start);
+    if (end == nullptr) return false;
+    kind = lines > 0 ? TOK_LEAD_LINE_COMMENT : TOK_LINE_COMMENT;
+    s.closer_in_doubt = false;
+  }
+  return took(marks, walk, start, end, token);
 }
 
 bool notes_change_mode(scanner& s, const plain_token& token) {

@@ -49,7 +49,10 @@ bool read_by_scanner(pakto::scanner& s, scan_mode mode, std::vector<read_token>&
   const pakto::token_kind kind = pakto::next_token(s);
   if (kind == pakto::TOK_EOF) return false;
   if (kind == pakto::TOK_ERROR) {
-    read.push_back({pakto::diagnostic_text(s.error), 0, false});
+    // The line the unclosed comment or literal opened on, which the tree
+    // mode reports, as well.
+    read.push_back({pakto::diagnostic_text(s.error) + " (" + std::to_string(s.error.opened_line) + ")",
+                    0, false});
     return false;
   }
   read.push_back({std::string(s.text, static_cast<std::size_t>(s.len)),
@@ -76,10 +79,18 @@ std::vector<read_token> walked_tokens(const std::string& input, scan_mode mode) 
     pakto::plain_walk walk;
     if (pakto::begin_plain_walk(*s, walk)) {
       pakto::plain_token token;
-      while (pakto::next_plain_token(s->marks, walk, token)) {
-        read.push_back({std::string(token.text, static_cast<std::size_t>(token.len)),
-                        classes.of(token.text, token.len, token.key), true});
-        if (pakto::is_mode_word(*s, token) && pakto::notes_change_mode(*s, token)) break;
+      pakto::token_kind kind;
+      for (;;) {
+        if (!walk.in_comment && pakto::next_plain_token(s->marks, walk, token)) {
+          read.push_back({std::string(token.text, static_cast<std::size_t>(token.len)),
+                          classes.of(token.text, token.len, token.key), true});
+          if (pakto::is_mode_word(*s, token) && pakto::notes_change_mode(*s, token)) break;
+        } else if (pakto::take_literal_beside(*s, walk, true, token, kind)) {
+          read.push_back({std::string(token.text, static_cast<std::size_t>(token.len)),
+                          pakto::token_class_of(mode.modula, kind, token.text, token.len), true});
+        } else {
+          break;
+        }
       }
       pakto::end_plain_walk(*s, walk);
     }
@@ -161,6 +172,34 @@ TEST(PlainTokens, SameAsTheScannerOnEverySample) {
   for (const std::string& path : sample_files()) expect_same_tokens(file_text(path), path);
 }
 
+// The literals and comments read beside the walk, in every place where
+// their kind or the line they begin depends on what stands before them.
+TEST(PlainTokens, SameAsTheScannerBesideTheWalk) {
+  const char* const inputs[] = {
+      "s a 'q' {c} //l\n{d}\n  {e} 'r'//m\n\n//n\n\n\n{f}\n\n'x' y",
+      "s a//c\n(*d*) x//e\n\n(*f*) {$mode objfpc}{g{h}} {i} {$mode delphi} {j{k} z",
+      "s a\n{c}\n\n  {d}\n'x'//\n\n//\n'y' \"z\" 'w''v' '''' '' end. 'n {o}//p\n",
+      "s a //c\n end//d\n. x",
+      "s a //c\n asm mov ax, 1 end; b",
+      "s x\n {a\n b\n\n c} y {d\n\xC3\xA9\n e} z\n\n {f\n\n g\n",
+      "s x {$mode objfpc} {a\n {b}\n c} {d\n e} z {$mode tp} {a\n {b\n c} w",
+      "s x\n\n {a\n\n\n b}\n\n {c\n}{d}\n\n\n//e\n{f\n} y",
+      "s x (*)*) (**) (*a)b*c*)\n (*d\n*\n)*)(*$mode objfpc*)(*e(*f*)g*)(*h(i)j\n)*) y",
+      "s x (*a\n (*b*)\n c*) (*\xC3\xA9\n*) {$mode tp} (*a(*b*) z",
+  };
+  for (const char* input : inputs) expect_same_tokens(input, input);
+}
+
+// Where comments nest (Modula-2 always), a comment with another inside
+// is the scanner's.
+TEST(PlainTokens, SameAsTheScannerBesideTheWalkWhereCommentsNest) {
+  const char* const inputs[] = {
+      "s x (*)*) (**) (*a)b*c*)\n (*d\n*\n)*)(*e(*f*)g*)(*h(i)j\n)*) \"q\" 'r' y",
+      "s x\n (*a\n\n (*b*)\n c*)\n\n(*d*) z",
+  };
+  for (const char* input : inputs) expect_same_tokens(input, input);
+}
+
 TEST(PlainTokens, SameAsTheScannerOnTokenSoups) {
   for (unsigned seed = 1; seed <= 6; ++seed)
     expect_same_tokens(token_soup(seed, 150000), "soup " + std::to_string(seed));
@@ -199,10 +238,32 @@ TEST(PlainTokens, TakesTheCommonTokensAndLeavesTheRest) {
       {"s 1.5 x", "[s] [1.5] x", pakto_test::PASCAL},
       {"s 12abc", "[s] [12] [abc]", pakto_test::PASCAL},
       {"s x<<=y", "[s] x [<<] [=] y", pakto_test::PASCAL},
-      {"s 'it''s' x {c} y", "[s] ['it''s'] x [{c}] y", pakto_test::PASCAL},
-      {"s $FF #13 &x %1 y", "[s] [$FF] [#13] [&x] [%1] y", pakto_test::PASCAL},
-      {"s a//c\nx y", "[s] a [//c\n] [x] y", pakto_test::PASCAL},
-      {"s (*c*) (.1.) y", "[s] [(*c*)] (. [1] .) y", pakto_test::PASCAL},
+      {"s 'it''s' x {c} y", "[s] 'it''s' x {c} y", pakto_test::PASCAL},
+      {"s '' 'a\tb'{}x{ c }'}'", "[s] '' 'a\tb' {} x { c } '}'", pakto_test::PASCAL},
+      {"s 'ab\ncd' x", "[s] [pakto: string across lines at #1\n (1)]", pakto_test::PASCAL},
+      {"s ''' \nab\n''' x", "[s] [''' \nab\n'''] x", pakto_test::PASCAL},
+      {"s 'a\xC3\xA9' {\xC3\xA9} x", "[s] 'a\xC3\xA9' [{\xC3\xA9}] x", pakto_test::PASCAL},
+      {"s {$mode objfpc} {a{b}} x", "[s] {$mode objfpc} [{a{b}}] x", pakto_test::PASCAL},
+      {"s {$I x} {a{b} x", "[s] {$I x} {a{b} x", pakto_test::PASCAL},
+      {"s {$MODE ObjFPC}{a}{b{c}}{$mode tp} {a{b} x", "[s] {$MODE ObjFPC} {a} [{b{c}}] {$mode tp} {a{b} x",
+       pakto_test::PASCAL},
+      {"s {a\nb} x", "[s] {a\n b} x", pakto_test::PASCAL},
+      {"s {a\n\xC3\xA9\nb} x", "[s] {a\n [\xC3\xA9\n] [b}] x", pakto_test::PASCAL},
+      {"s {a\nb", "[s] {a\n [pakto: EOF in comment at #2\n (1)]", pakto_test::PASCAL},
+      {"s x\n  {lead} y", "[s] x {lead} y", pakto_test::PASCAL},
+      {"s x\n\n{c} 'q'\n\n'q' y", "[s] x [\n] {c} 'q' [\n] 'q' y", pakto_test::BLANKS},
+      {"s x\n{c}\n'q' y", "[s] x {c} 'q' y", pakto_test::BLANKS},
+      {"s \"a'b\" 'c\"d' {x} y", "[s] \"a'b\" 'c\"d' { x } y", pakto_test::MODULA},
+      {"s $FF #13 &x %1 y", "[s] $FF [#13] [&x] [%1] y", pakto_test::PASCAL},
+      {"s $ a:=$1f+$;$1.5 $12..$AB", "[s] $ a := $1f + $ ; $1 . 5 $12 .. $AB", pakto_test::PASCAL},
+      {"s $1G $x #$1B $\xC3\xA9 y", "[s] [$1] [G] [$] [x] [#$1B] [$] [\xC3\xA9] y",
+       pakto_test::PASCAL},
+      {"s a//c\nx y", "[s] a //c\n x y", pakto_test::PASCAL},
+      {"s a//c\n(*d*) x", "[s] a //c\n (*d*) x", pakto_test::PASCAL},
+      {"s a//c\n\n{c} x", "[s] a //c\n [\n] {c} x", pakto_test::BLANKS},
+      {"s a//c\n{d}//e\n  //f\n x", "[s] a //c\n {d} //e\n //f\n x", pakto_test::BLANKS},
+      {"s a//c", "[s] a [//c]", pakto_test::PASCAL},
+      {"s (*c*) (.1.) y", "[s] (*c*) (. [1] .) y", pakto_test::PASCAL},
       {"s end. x", "[s] end [.] x", pakto_test::PASCAL},
       {"s end; x", "[s] end ; x", pakto_test::PASCAL},
       {"s \xC3\xA9 x", "[s] [\xC3\xA9] x", pakto_test::PASCAL},
@@ -217,8 +278,8 @@ TEST(PlainTokens, TakesTheCommonTokensAndLeavesTheRest) {
       {"s a\nb c", "[s] a b c", pakto_test::BLANKS},
       {"s x := 1.5; y", "[s] x := [1.5] ; y", pakto_test::MODULA},
       {"s a # b {c} $d", "[s] a # b { c } $ d", pakto_test::MODULA},
-      {"s \"q\" 0FFH x", "[s] [\"q\"] [0FFH] x", pakto_test::MODULA},
-      {"s (*c*) <* x *> y", "[s] [(*c*)] <* x *> y", pakto_test::MODULA},
+      {"s \"q\" 0FFH x", "[s] \"q\" [0FFH] x", pakto_test::MODULA},
+      {"s (*c*) <* x *> y", "[s] (*c*) <* x *> y", pakto_test::MODULA},
   };
   for (const plain_case& c : cases)
     EXPECT_EQ(show(walked_tokens(c.input, c.mode)), c.taken) << "input: " << c.input;

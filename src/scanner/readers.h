@@ -3,6 +3,7 @@
 // where a comment or a literal ends on its line is written once, here.
 #pragma once
 
+#include "scanner/bodies.h"
 #include "scanner/scan.h"
 
 namespace pakto {
@@ -48,7 +49,7 @@ inline reader_end read_flat_comment(byte_ptr text, byte_ptr from, byte_ptr input
 // The rest of a line, from `from` on: a line comment's text.
 inline reader_end read_to_line_end(byte_ptr from, byte_ptr input_end, byte_ptr limit) {
   for (byte_ptr p = from;; ++p) {
-    p = find_stop<false>(p, limit, '\n');
+    p = find_line_end(p, limit);
     if (p == input_end) return {p, reader_stop::input_end};
     if (p == limit) return {p, reader_stop::limit};
     if (*p == '\n') return {p, reader_stop::newline};
@@ -57,20 +58,20 @@ inline reader_end read_to_line_end(byte_ptr from, byte_ptr input_end, byte_ptr l
 }
 
 // The rest of a literal on one line behind its opening `quote`, from `from`
-// on; with `doubling`, a quote doubled stands for one and goes on.
+// on; with `doubling`, a quote doubled stands for one and goes on. The walk
+// over plain tokens reads the same body with read_string_body (bodies.h)
+// and leaves every stop but the closer to the scanner; this reads on
+// through a NUL byte of the text's own.
 inline reader_end read_quoted(byte_ptr from, byte_ptr input_end, byte_ptr limit, unsigned char quote,
-                       bool doubling) {
+                              bool doubling) {
   byte_ptr p = from;
-  for (;;) {
-    if (*p == quote) {
-      if (!doubling || p[1] != quote) return {p + 1, reader_stop::closer};
-      ++p;  // the first of a doubled quote; the second goes on below
-    }
+  while (!read_string_body(p, limit, quote, doubling)) {
     if (p >= limit) return {p, reader_stop::limit};
     if (p == input_end) return {p, reader_stop::input_end};
     if (*p == '\n') return {p, reader_stop::newline};
-    p = find_stop<false>(p + 1, limit, static_cast<char>(quote));
+    ++p;  // a NUL byte of the text's own
   }
+  return {p + 1, reader_stop::closer};
 }
 
 }  // namespace pakto

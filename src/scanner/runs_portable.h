@@ -5,6 +5,9 @@
 
 namespace pakto {
 
+// How many bytes a run may load from the byte it stands on: that byte.
+constexpr int RUN_LOAD = 1;
+
 // The first byte from p that does not continue an identifier; `high`: the
 // bytes from 0x80 up continue one (Pascal).
 template <bool high>

@@ -7,6 +7,10 @@
 
 namespace pakto {
 
+// How many bytes a run may load from the byte it stands on: the sixteen of
+// one step. A run with a limit loads from bytes before its limit only.
+constexpr int RUN_LOAD = 16;
+
 inline __m128i load16(byte_ptr p) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
