@@ -275,13 +275,6 @@ command_line read_options(int argc, char* const argv[], settings& chosen) {
     int c = next_option(scan, argc, argv, OPTION_STRING);
     switch (c) {
       case -1:
-        // A narrow line breaks every token or two, and a run of plain
-        // tokens hands every break to the layout, which then costs more
-        // than the run saves. Without a kernel that shuffles bytes the
-        // marks cost more, unmeasured: the scanner reads every token there,
-        // as it always did.
-        if (chosen.right_limit < PLAIN_RUN_NARROWEST || !kernel_shuffles_bytes())
-          chosen.plain_tokens = false;
         if (!maps_asked_rightly(chosen)) return stop_with_failure;
         return {true, scan.next_word, 0};
       case LONG_OPTION: {

@@ -16,10 +16,6 @@
 namespace pakto {
 
 constexpr int16_t MAX_SETTING = 512;  // largest right limit and tab stop
-// Below this right limit the command line leaves plain tokens to the
-// scanner (see read_options): measured on Free Pascal's sources, -r1 runs
-// 5% slower with them, -r10 and -r20 5% faster.
-constexpr int PLAIN_RUN_NARROWEST = 10;
 
 struct settings {
   int16_t right_limit = 78;      // -r: width of an output line, 1..512
@@ -48,11 +44,11 @@ struct settings {
   // --translate=MAP[,MAP...]: standard input is copied to standard output
   // with the locations in the maps' outputs rewritten to their sources.
   const char* translate_maps = nullptr;
-  // Plain tokens are read from the marks of the window, the rest by the
-  // scanner; off, the scanner reads every token. The output is the same:
-  // the tests compare the two. The build chooses the default (the CMake
-  // option PAKTO_PLAIN_TOKENS).
-  bool plain_tokens = PAKTO_PLAIN_TOKENS != 0;
+  // Plain tokens are read from the marks of the window where that pays,
+  // the rest by the scanner; never, the scanner reads every token. The
+  // output is the same: the tests compare the two. The build chooses the
+  // default (the CMake option PAKTO_PLAIN_TOKENS).
+  plain_path plain = PAKTO_PLAIN_TOKENS != 0 ? plain_path::when_it_pays : plain_path::never;
 
   scanner_options scanning() const { return {modula_mode, blank_lines, nested_comments}; }
   layout_options laying_out() const { return {right_limit, tab_stop}; }
@@ -64,7 +60,7 @@ struct settings {
     pass.laying_out = laying_out();
     pass.strip_comments = strip_comments;
     pass.maps_beside = map_beside && output_dir != nullptr;
-    pass.plain_tokens = plain_tokens;
+    pass.plain = plain;
     return pass;
   }
   tree_options tree() const {

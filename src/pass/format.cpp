@@ -449,6 +449,15 @@ token_lookbehind put_stripped(formatter& f, token_lookbehind prev, token_kind ki
 
 }  // namespace
 
+bool uses_plain_path(plain_path plain, int right_limit) {
+  switch (plain) {
+    case plain_path::never: return false;
+    case plain_path::always: return true;
+    case plain_path::when_it_pays: break;
+  }
+  return right_limit >= PLAIN_RUN_NARROWEST && kernel_shuffles_bytes();
+}
+
 // One pass, with and without a map: the scanner's common path is built
 // into it, which a second caller of next_token would cost. What a map
 // needs is done aside: the loop tells the kinds it puts itself by one

@@ -14,6 +14,20 @@
 
 namespace pakto {
 
+// Whether plain tokens are read from the marks of the window (the walk) or
+// by the scanner: the output is the same either way. The pass chooses by
+// what pays, unless told (the tests run both paths).
+enum class plain_path : uint8_t { never, when_it_pays, always };
+
+// Below this right limit the walk does not pay: a line breaks every token
+// or two, and the walk hands every break to the layout, which then costs
+// more than it saves (measured on Free Pascal's sources: -r1 5% slower
+// with it, -r10 and -r20 5% faster). Nor does it without a kernel that
+// shuffles bytes: the SSE2 kernel's marks cost more than the scanner's
+// tokens (some 50% more instructions, measured).
+constexpr int PLAIN_RUN_NARROWEST = 10;
+bool uses_plain_path(plain_path plain, int right_limit);
+
 // What the pass is asked to do: the options of the scanner, the joining
 // policy and the layout, and its own.
 struct pass_options {
@@ -24,7 +38,7 @@ struct pass_options {
   bool maps_beside = false;     // in the tree mode, NAME.map beside every output
   // Plain tokens are read from the marks of the window, the rest by the
   // scanner; off, the scanner reads every token. The output is the same.
-  bool plain_tokens = true;
+  plain_path plain = plain_path::when_it_pays;
 };
 
 // Everything a run formats with: the scanner, the joining policy and the
@@ -33,7 +47,7 @@ struct formatter {
   explicit formatter(const pass_options& chosen)
       : strip_comments(chosen.strip_comments),
         maps_beside(chosen.maps_beside),
-        plain_tokens(chosen.plain_tokens),
+        plain_tokens(uses_plain_path(chosen.plain, chosen.laying_out.right_limit)),
         scan(chosen.scanning),
         policy(chosen.joining),
         plain_classes(chosen.joining.modula_mode),

@@ -287,7 +287,7 @@ TEST(PlainTokens, TakesTheCommonTokensAndLeavesTheRest) {
 
 // The formatting pass with and without the marks: the same bytes.
 std::string compact(const std::string& source, pakto::settings chosen, bool plain_tokens) {
-  chosen.plain_tokens = plain_tokens;
+  chosen.plain = plain_tokens ? pakto::plain_path::always : pakto::plain_path::never;
   auto f = std::make_unique<pakto::formatter>(chosen.passing());
   std::string out;
   f->lay.out.sink = &out;

@@ -1016,7 +1016,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // tokens read from the marks of the window) gives the same output,
   // outcome and message.
   pakto::settings other_path = chosen;
-  other_path.plain_tokens = !chosen.plain_tokens;
+  const bool walked = pakto::uses_plain_path(chosen.plain, chosen.right_limit);
+  other_path.plain = walked ? pakto::plain_path::never : pakto::plain_path::always;
   seams = seam_state{};
   seams.plan = plan;
   const run_result other = run(other_path, streams, source_fd, plan.reads_planned(), false, true);
