@@ -50,10 +50,6 @@ struct comment_stripper {
   // What to do with the next comment piece: its kind tells whether the
   // comment goes on, `reading` what the scanner found in it.
   verdict take(token_kind kind, const char* text, int len, comment_reading reading);
-  // The same, for the piece the scanner has just returned.
-  verdict take(const scanner& s, token_kind kind, const char* text, int len) {
-    return take(kind, text, len, reading_of_piece(s));
-  }
 
   // The stream ended in a comment (in the notes behind the program, or at a
   // failed read): what is held goes, as the rest of the comment would.

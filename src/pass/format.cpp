@@ -99,7 +99,7 @@ __attribute__((noinline)) token_lookbehind put_comment_piece(formatter& f,
     origin = origin_of(f, kind, text);
     if (!stripper.inside) f.held_origin = origin;
   }
-  switch (stripper.take(f.scan, kind, text, len)) {
+  switch (stripper.take(kind, text, len, reading_of_piece(f.scan))) {
     case comment_stripper::verdict::pass:
       return put_token(f, prev, kind, text, len, true, mapped ? &origin : nullptr);
     case comment_stripper::verdict::release: {
