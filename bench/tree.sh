@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # pakto benchmark, tree mode: pakto -o over a source tree, with one worker
-# and with the default workers, against one pakto over the same files
-# concatenated on standard input; the shell recipe that README used to give
+# and with the default workers, against one pakto given the same files as
+# operands (one stream each, as the tree mode reads them: a concatenation
+# would carry what one file leaves open, such as the nesting of comments
+# after "{$mode objfpc}", into the next), writing one output; the shell
+# recipe that README used to give
 # for a tree, timed once; peak memory for a tree of its 10 largest files and
 # for the whole tree. bench/run.sh runs it for its tree row; it runs alone too.
 #
@@ -16,7 +19,7 @@
 #   SEED         generator seed (default 1)
 #
 # The files the tree mode refuses (malformed for pakto) and those that hold
-# a Ctrl-Z (which would end the concatenated input early) are left out: the
+# a Ctrl-Z are left out: the
 # measured tree is a copy of the rest, so every command reads the same bytes
 # and every run succeeds. The copy and the outputs lie in WORK_DIR, on one
 # file system; outputs are removed before each timed run, outside its time.
@@ -88,8 +91,7 @@ fi
 mkdir -p "$tree"
 files=$(wc -l < "$work/tree.list")
 [ "$files" -gt 0 ] || { say "no source files for the tree row"; exit 1; }
-(cd "$tree" && tr '\n' '\0' < "$work/tree.list" | xargs -0 cat) > "$work/tree.cat"
-bytes=$(stat -c %s "$work/tree.cat")
+bytes=$(cd "$tree" && tr '\n' '\0' < "$work/tree.list" | xargs -0 stat -c %s | awk '{ s += $1 } END { print s }')
 # The ten largest files: the buffers of a worker are as full as with the
 # whole tree, so that what the peak of the whole tree adds is what the
 # number of files costs.
@@ -101,12 +103,12 @@ mkdir -p "$work/tree10"
 now() { echo "${EPOCHREALTIME/,/.}"; }
 # The last command runs into a folder that holds the outputs of the run
 # before (the warm-up's, then its own): a second run over an unchanged tree.
-names=("pakto -o -j1" "pakto -o" "pakto < concatenation > file" "pakto < concatenation > /dev/null"
+names=("pakto -o -j1" "pakto -o" "pakto FILES > file" "pakto FILES > /dev/null"
        "pakto -o -j1, second run")
 cmds=('"$PAKTO" -o "$work/tree.out" -j1 "$tree"'
       '"$PAKTO" -o "$work/tree.out" "$tree"'
-      '"$PAKTO" < "$work/tree.cat" > "$work/tree.out.pas"'
-      '"$PAKTO" < "$work/tree.cat" > /dev/null'
+      '(cd "$tree" && tr "\n" "\0" < "$work/tree.list" | xargs -0 "$PAKTO") > "$work/tree.out.pas"'
+      '(cd "$tree" && tr "\n" "\0" < "$work/tree.list" | xargs -0 "$PAKTO") > /dev/null'
       '"$PAKTO" -o "$work/tree.again" -j1 "$tree"')
 rm -rf "$work/tree.again"
 declare -A times
@@ -192,7 +194,7 @@ j1_file=$(ratio "${med[0]}" "${med[2]}")
 j1_null=$(ratio "${med[0]}" "${med[3]}")
 speedup=$(ratio "${med[0]}" "${med[1]}")
 again=$(ratio "${med[4]}" "${med[0]}")
-echo "  -j1 / one process on the concatenation: $j1_file (output to a file), $j1_null (output to /dev/null)"
+echo "  -j1 / one process over the same files: $j1_file (output to a file), $j1_null (output to /dev/null)"
 echo "  -j1 / default workers: ${speedup}x; shell recipe / -j1: $(ratio "$recipe" "${med[0]}")x"
 echo "  -j1 second run over the unchanged tree / first run: $again"
 echo "  peak memory (KiB): -j1 ${rss[1tree10]} for the 10 largest files, ${rss[1tree]} for $files;" \
@@ -201,7 +203,7 @@ check() { awk -v v="$1" -v op="$2" -v l="$3" 'BEGIN {
     if (v == "n/a" || v == "fail" || v == "") { print "N/A"; exit }
     ok = (op == "<=") ? (v + 0 <= l + 0) : (v + 0 >= l + 0); print ok ? "PASS" : "MISS" }'; }
 echo "targets:"
-printf '  %-5s %-44s %s\n' "$(check "$j1_file" "<=" 1.3)" "tree -j1 time / concatenation time <= 1.3" "$j1_file"
+printf '  %-5s %-44s %s\n' "$(check "$j1_file" "<=" 1.3)" "tree -j1 time / one process's <= 1.3" "$j1_file"
 printf '  %-5s %-44s %s\n' "$(check "$again" "<=" 1.2)" "tree -j1 second run / first run <= 1.2" "$again"
 if [ "$(nproc)" -ge 8 ]; then
     printf '  %-5s %-44s %s\n' "$(check "$speedup" ">=" 5)" "tree default workers >= 5x faster than -j1" "${speedup}x"
