@@ -9,6 +9,15 @@
 
 namespace {
 
+// The same numbers every run: a test's cases are a fixed table, only long.
+struct random_numbers {
+  unsigned seed;
+  unsigned operator()(unsigned bound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % bound;
+  }
+};
+
 // A line written as its texts with the codes of the separators between
 // them: {"program", 10, "p", 1, ";"} and so on.
 struct piece {
@@ -216,11 +225,7 @@ int reference_justify(const std::string& bytes, std::vector<int16_t>& codes,
 }
 
 TEST(Justify, LinesWithTabsMatchTheRuleAsWritten) {
-  unsigned seed = 12345;
-  auto next = [&seed](unsigned bound) {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 16) % bound;
-  };
+  random_numbers next{12345};
   const int16_t kinds[] = {0, 1, 4, 8, 9, 10};
   for (int round = 0; round < 400; ++round) {
     const int tab_stop = 1 + static_cast<int>(next(9));
@@ -252,11 +257,7 @@ TEST(Justify, LinesWithTabsMatchTheRuleAsWritten) {
 // formatting pass's own (which take the passes), targets out of reach and
 // long lines exercise every way the passes end.
 TEST(Justify, LinesWithoutTabsMatchTheRuleAsWritten) {
-  unsigned seed = 2024;
-  auto next = [&seed](unsigned bound) {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 16) % bound;
-  };
+  random_numbers next{2024};
   const int16_t kinds[] = {0, 1, 4, 8, 9, 10, 9, 8, 10, 3, 15, 20, 37, 100, 170};
   for (int round = 0; round < 3000; ++round) {
     std::string bytes;
@@ -317,11 +318,7 @@ using pakto_test::token_stream;
 // the rule as written gives. Every other line is printed from the right,
 // as the filler flips the direction with every broken line.
 TEST(Justify, BrokenLinesOfTheFillerMatchTheRuleAsWritten) {
-  unsigned seed = 77;
-  auto next = [&seed](unsigned bound) {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 16) % bound;
-  };
+  random_numbers next{77};
   const int16_t pass_codes[] = {0, 1, 4, 8, 9, 10};
   for (int round = 0; round < 2000; ++round) {
     const bool with_tabs = round % 2 == 1;
