@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Benchmark inputs made of real source files (bench/run.sh).
 
-    real_input.py make LIST OUT [BYTES]
+    real_input.py make LIST OUT [BYTES [AFTER]]
     real_input.py where OUT LINE
 
 make: the files named in LIST (one path a line), in that order, written
@@ -15,7 +15,11 @@ of what the list has passed, so that a file much larger than a small
 sample's share never swamps it).  BYTES above the total: the whole list
 again and again until OUT holds at least BYTES.  Whole files only,
 because a cut inside a comment or a string would make pakto stop.  OUT.files records the files
-written, in order, with the number of lines each adds.  Prints
+written, in order, with the number of lines each adds.  AFTER, when given,
+is written behind every file, on a line of its own: for Pascal,
+"{$mode tp}", so that what a file leaves set for the comments behind it
+(a "{$mode objfpc}" nests them) is set back, and every file is read as it
+is read alone.  Prints
 "FILES<tab>BYTES<tab>REPEATS<tab>LIST_BYTES": the number of distinct files
 written, the size of OUT, how many times the list was written (1 unless it
 was repeated) and the size of the whole list.
@@ -47,6 +51,7 @@ def read(path):
 def cmd_make(args):
     names = [l for l in open(args[0], encoding="utf-8", errors="surrogateescape").read().split("\n") if l]
     out, target = args[1], int(args[2]) if len(args) > 2 else 0
+    after = (args[3] + "\n").encode() if len(args) > 3 and args[3] else b""
     sizes = [os.path.getsize(n) for n in names]
     total = sum(sizes)
     if 0 < target < total:
@@ -72,6 +77,7 @@ def cmd_make(args):
                 data = cache[n]
             else:
                 data = read(n)
+            data += after
             o.write(data)
             written += len(data)
             idx.write("%d\t%s\n" % (lines_of(data), n))

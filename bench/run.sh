@@ -15,7 +15,10 @@
 # *.inc *.lpr file that pakto, the binary under test, formats on its own
 # with exit status 0 and nothing on standard error under each of the
 # option sets timed on it (none, -r20 -b -c, -s), concatenated in path
-# order, a newline after a file whose last line has none (about 200 MB).
+# order, a newline after a file whose last line has none and a line
+# "{$mode tp}" behind every file, which sets back what a file leaves set
+# for the comments behind it, so that each reads as it reads alone (about
+# 200 MB).
 # A file holding a Ctrl-Z (0x1A, which ends pakto's input) is left out, and
 # so is a file on which the concatenation stops pakto (the line pakto names
 # tells which file).  Where the tree is missing, generated Turbo Pascal
@@ -222,11 +225,12 @@ accept_files() {
     [ -s "$out" ]
 }
 
-# make_real OUT LIST BYTES: whole files of LIST (real_input.py); sets N_OUT
-# (N_big_pas for big.pas) to "FILES<tab>BYTES<tab>REPEATS<tab>LIST_BYTES".
+# make_real OUT LIST BYTES [AFTER]: whole files of LIST (real_input.py),
+# AFTER on a line behind each; sets N_OUT (N_big_pas for big.pas) to
+# "FILES<tab>BYTES<tab>REPEATS<tab>LIST_BYTES".
 make_real() {
     local info
-    info=$(python3 -B "$here/real_input.py" make "$2" "$1" "$3") || return 1
+    info=$(python3 -B "$here/real_input.py" make "$2" "$1" "$3" "${4:-}") || return 1
     eval "N_$(basename "$1" | tr . _)=\$info"
 }
 
@@ -289,9 +293,14 @@ shopt -u nullglob
 
 build_inputs() {
     if [ $pas_kind = real ]; then
-        make_real "$PAS" "$work/pas.list" $(( ${size_given:-0} * SIZE_MB * MIB )) &&
-        make_real "$PAS1" "$work/pas.list" $(( SMALL_MB * MIB )) &&
-        make_real "$PASI" "$work/pas.list" $(( IPB_MB * MIB )) || return 1
+        # One stream carries what a file leaves set into the next: the
+        # comments behind a "{$mode objfpc}" nest, and a brace in a comment
+        # of a later file would open a deeper level and hold the rest of
+        # the input in one comment. A "{$mode tp}" behind every file sets
+        # them back, so that each file is read as it is read alone.
+        make_real "$PAS" "$work/pas.list" $(( ${size_given:-0} * SIZE_MB * MIB )) '{$mode tp}' &&
+        make_real "$PAS1" "$work/pas.list" $(( SMALL_MB * MIB )) '{$mode tp}' &&
+        make_real "$PASI" "$work/pas.list" $(( IPB_MB * MIB )) '{$mode tp}' || return 1
     else
         make_generated "$PAS"  $(( SIZE_MB * MIB ))  gen_pascal.py "${pas_progs[@]}" &&
         make_generated "$PAS1" $(( SMALL_MB * MIB )) gen_pascal.py "${pas_progs[@]}" &&
