@@ -132,30 +132,37 @@ struct as_held {
 // of the output line when it is ended. The blanks of the separators have
 // none: they come from nowhere, and a location on them is on the token
 // before. The rule is asked about the marked separators from the left, as
-// printing asks it; the others add no blank to what the line holds.
+// printing asks it; the others add no blank to what the line holds, so the
+// tokens' columns shift only at the marked ones, and the segments take
+// the shifts as they walk the tokens.
 template <typename print_rule>
 __attribute__((noinline)) void map_line(layout& lay, int n, print_rule rule,
                                         const uint64_t* cuts, int words, bool ends_line) {
   output_map& map = *lay.map;
-  token_origin* const origins = map.origins;
-  int i = 0;
+  column_shift* const shifts = map.shifts;
+  int s = 0;
   int added = 0;  // blanks printed beyond those the line holds, so far
   for (int w = 0; w < words; ++w) {
     for (uint64_t left = cuts[w]; left != 0; left &= left - 1) {
       const int k = 64 * w + __builtin_ctzll(left);
       const int at = lay.separators[k];
-      if (at >= n) break;
-      // The tokens before the separator's bytes end take the blanks so far.
-      const int behind = at + rule.held(k);
-      for (; i < map.count && origins[i].position < behind; ++i) origins[i].position += added;
+      if (at >= n) goto shifted;
+      // The tokens from the separator's bytes' end on take its blanks.
       added += rule.blanks(k) - rule.held(k);
+      shifts[s++] = {at + rule.held(k), added};
     }
   }
-  for (; i < map.count && origins[i].position < n; ++i) origins[i].position += added;
-  map_tokens(map.writer, map.written_on_line, origins, i, map.source, ends_line);
+shifted:
+  shifts[s] = {NO_SHIFT, added};
+  // The tokens printed: those before n, nearly always all but the last
+  // token or none.
+  const token_origin* const origins = map.origins;
+  int printed = map.count;
+  while (printed > 0 && origins[printed - 1].position >= n) --printed;
+  map_tokens(map.writer, map.written_on_line, origins, printed, shifts, map.source, ends_line);
   // The origins printed are done with.
-  std::copy(origins + i, origins + map.count, origins);
-  map.count -= i;
+  std::copy(map.origins + printed, map.origins + map.count, map.origins);
+  map.count -= printed;
   map.written_on_line = ends_line ? 0 : map.written_on_line + n + added;
 }
 
