@@ -138,6 +138,7 @@ struct table_text {
 };
 struct near_halves {
   table_text head[NEAR_COLUMNS];           // ",", column, source 0
+  table_text first_head[NEAR_COLUMNS];     // the same without the ",": a line's first
   table_text tail[2][2 * NEAR_SOURCE_COLUMN];  // line 0 or 1, source column
   near_halves() {
     for (int column = 0; column < NEAR_COLUMNS; ++column) {
@@ -146,6 +147,10 @@ struct near_halves {
       h.text[0] = ',';
       char* end = put_field(put_field(h.text + 1, column), 0);
       h.len = static_cast<uint8_t>(end - h.text);
+      table_text& f = first_head[column];
+      std::memcpy(f.text, h.text + 1, sizeof f.text - 1);
+      f.text[sizeof f.text - 1] = 'A';
+      f.len = static_cast<uint8_t>(h.len - 1);
     }
     for (int line = 0; line < 2; ++line)
       for (int from = 0; from < 2 * NEAR_SOURCE_COLUMN; ++from) {
@@ -199,8 +204,9 @@ __attribute__((noinline)) char* put_far_segment(char* to, const token_origin& t,
 // before. Once a segment from `source` has been written, the source field
 // of the next is 0, and the tables hold only such segments; until then
 // each goes the far way.
-char* put_segments(vlq_writer& w, char* to, int64_t base, const token_origin* tokens,
-                   int count, shift_walk& walk, int64_t source) {
+__attribute__((always_inline)) inline char* put_segments(vlq_writer& w, char* to, int64_t base,
+                                                         const token_origin* tokens, int count,
+                                                         shift_walk& walk, int64_t source) {
   if (count == 0) return to;
   char* p = to;
   segment_fields last{w.column, w.source, w.source_line, w.source_column};
@@ -226,7 +232,11 @@ char* put_segments(vlq_writer& w, char* to, int64_t base, const token_origin* to
     // From here on, columns from base: the one before, and the fields.
     int64_t column = last.column - base;
     int64_t line = last.line, source_column = last.source_column;
-    auto put = [&](const token_origin& t) __attribute__((always_inline)) {
+    // The line's first segment has no "," before it: its head comes from
+    // a table of its own.
+    const table_text* heads = first ? NEAR_HALVES.first_head : NEAR_HALVES.head;
+    for (; i < count; ++i) {
+      const token_origin& t = tokens[i];
       const int64_t at = column_of(t.position);
       const int64_t from_line = static_cast<int64_t>(t.line) - 1;
       const uint64_t near_column = static_cast<uint64_t>(at - column),
@@ -238,7 +248,7 @@ char* put_segments(vlq_writer& w, char* to, int64_t base, const token_origin* to
       if (__builtin_expect((near_column < NEAR_COLUMNS) & (near_line < 2) &
                                (near_from < 2 * NEAR_SOURCE_COLUMN),
                            1)) {
-        const table_text& head = NEAR_HALVES.head[near_column];
+        const table_text& head = heads[near_column];
         std::memcpy(p, head.text, 4);
         p += head.len;
         const table_text& tail = NEAR_HALVES.tail[near_line][near_from];
@@ -249,27 +259,13 @@ char* put_segments(vlq_writer& w, char* to, int64_t base, const token_origin* to
         source_column = t.column;
       } else {
         segment_fields far{column + base, source, line, source_column};
-        p = put_far_segment(p, t, base + at, source, far, false);
+        p = put_far_segment(p, t, base + at, source, far, heads != NEAR_HALVES.head);
         column = far.column - base;
         line = far.line;
         source_column = far.source_column;
       }
-    };
-    if (first) {
-      // The line's first segment has no "," before it: it is written with
-      // one, which is then taken back.
-      char* const start = p;
-      put(tokens[i++]);
-      char rest[8];
-      if (p - start <= 8) {
-        std::memcpy(rest, start + 1, 8);
-        std::memcpy(start, rest, 8);
-      } else {
-        std::memmove(start, start + 1, static_cast<std::size_t>(p - start - 1));
-      }
-      --p;
+      heads = NEAR_HALVES.head;
     }
-    for (; i < count; ++i) put(tokens[i]);
     last = {column + base, source, line, source_column};
   }
   walk = {next, added};

@@ -52,7 +52,13 @@ std::vector<std::vector<segment>> decode(const std::string& text) {
       ++at;
       continue;
     }
-    if (text[at] == ',') ++at;
+    // Between two segments of a line, and only there.
+    if (text[at] == ',') {
+      EXPECT_FALSE(lines.back().empty()) << "a \",\" before a line's first segment at " << at;
+      ++at;
+    } else {
+      EXPECT_TRUE(lines.back().empty()) << "no \",\" between two segments at " << at;
+    }
     std::vector<int64_t> fields;
     while (at < text.size() && text[at] != ',' && text[at] != ';')
       fields.push_back(decode_value(text, at));
@@ -184,7 +190,10 @@ TEST(Vlq, TokensOfALineInOneGo) {
         int added = 0;
         for (int k = 0; k < count; ++k) {
           const int before = position;
-          position += 1 + static_cast<int>(random() % (k % 7 == 0 ? 900 : 12));
+          // Far fields now and then, a line's first token among them in
+          // some rounds only: it is written without a "," before it.
+          const int far = (k + round) % 7 == 0;
+          position += 1 + static_cast<int>(random() % (far ? 900 : 12));
           // Shifts from just behind the token before up to this one's start.
           for (int n = shifted ? static_cast<int>(random() % 4) - 1 : 0; n > 0; --n) {
             const int from = random() % 2 ? position : before + 1 + static_cast<int>(random() % (position - before));
@@ -193,8 +202,9 @@ TEST(Vlq, TokensOfALineInOneGo) {
             shifts.push_back({from, added});
           }
           const bool mapped = random() % 9 != 0;
-          const uint32_t line = mapped ? 1 + static_cast<uint32_t>(random() % (k % 5 ? 3 : 70000)) : 0;
-          const uint32_t column = static_cast<uint32_t>(random() % (k % 3 ? 20 : 2000));
+          const uint32_t line =
+              mapped ? 1 + static_cast<uint32_t>(random() % ((k + round) % 5 ? 3 : 70000)) : 0;
+          const uint32_t column = static_cast<uint32_t>(random() % ((k + round) % 3 ? 20 : 2000));
           tokens.push_back({position, line, column});
           want.back().push_back({base + position + added, source, line - 1, column, mapped});
         }
