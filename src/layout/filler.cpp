@@ -126,37 +126,68 @@ struct as_held {
   int held(int k) const { return held_blanks(codes[k]); }
 };
 
+// The segments of the tokens in the first n bytes of the open line, once
+// it is printed with `added` blanks more than it holds, and the end of the
+// output line when it is ended. The blanks of the separators have none:
+// they come from nowhere, and a location on them is on the token before.
+// The map's shifts tell where the blanks stand: the tokens' columns shift
+// only at the separators that print other than they hold, and the segments
+// take the shifts as they walk the tokens.
+void map_printed_tokens(layout& lay, int n, int added, bool ends_line) {
+  output_map& map = *lay.map;
+  // The tokens printed: those before n, nearly always all but the last
+  // token or none.
+  const token_origin* const origins = map.origins;
+  int printed = map.count;
+  while (printed > 0 && origins[printed - 1].position >= n) --printed;
+  map_tokens(map.writer, map.written_on_line, origins, printed, map.shifts, map.source,
+             ends_line);
+  // The origins printed are done with.
+  std::copy(map.origins + printed, map.origins + map.count, map.origins);
+  map.count -= printed;
+  map.written_on_line = ends_line ? 0 : map.written_on_line + n + added;
+}
+
+// Where the blanks a line adds stand, noted as it is printed: a shift at
+// every separator that prints other than it holds, from the end of its
+// bytes on. A line printed without a map notes none.
+struct no_shifts {
+  void note(int, int) {}
+  int end() { return 0; }
+};
+struct noted_shifts {
+  column_shift* at;
+  int added = 0;  // blanks printed beyond those the line holds, so far
+  void note(int from, int more) {
+    added += more;
+    *at++ = {from, added};
+  }
+  int end() {
+    *at = {NO_SHIFT, added};
+    return added;
+  }
+};
+
 // The segments of the first n bytes of the open line, printed with the
 // separators marked in `cuts` (`words` words of them, as print_cuts takes
-// them) as the rule gives them and every other as it is held, and the end
-// of the output line when it is ended. The blanks of the separators have
-// none: they come from nowhere, and a location on them is on the token
-// before. The rule is asked about the marked separators from the left, as
-// printing asks it; the others add no blank to what the line holds.
+// them) as the rule gives them and every other as it is held: for a line
+// not printed by print_cuts itself. The rule is asked about the marked
+// separators from the left, as printing asks it.
 template <typename print_rule>
 __attribute__((noinline)) void map_line(layout& lay, int n, print_rule rule,
                                         const uint64_t* cuts, int words, bool ends_line) {
-  output_map& map = *lay.map;
-  token_origin* const origins = map.origins;
-  int i = 0;
-  int added = 0;  // blanks printed beyond those the line holds, so far
+  noted_shifts shifts{lay.map->shifts};
   for (int w = 0; w < words; ++w) {
     for (uint64_t left = cuts[w]; left != 0; left &= left - 1) {
       const int k = 64 * w + __builtin_ctzll(left);
       const int at = lay.separators[k];
-      if (at >= n) break;
-      // The tokens before the separator's bytes end take the blanks so far.
-      const int behind = at + rule.held(k);
-      for (; i < map.count && origins[i].position < behind; ++i) origins[i].position += added;
-      added += rule.blanks(k) - rule.held(k);
+      if (at >= n) goto shifted;
+      const int blanks = rule.blanks(k);
+      shifts.note(at + rule.held(k), blanks - rule.held(k));
     }
   }
-  for (; i < map.count && origins[i].position < n; ++i) origins[i].position += added;
-  map_tokens(map.writer, map.written_on_line, origins, i, map.source, ends_line);
-  // The origins printed are done with.
-  std::copy(origins + i, origins + map.count, origins);
-  map.count -= i;
-  map.written_on_line = ends_line ? 0 : map.written_on_line + n + added;
+shifted:
+  map_printed_tokens(lay, n, shifts.end(), ends_line);
 }
 
 // A line printed as it was put, or the start of one written out as it
@@ -203,17 +234,16 @@ void print_slowly(layout& lay, int n, int count, print_rule& rule) {
 // size_t, so that no width makes it wrap. Only the separators marked in
 // `cuts` (find_cuts, plan_cuts, or all of them) cut the line's bytes, and
 // the rule is asked about them from left to right; the rest of the line is
-// copied as it stands.
-template <int piece, typename print_rule>
-void print_cuts(layout& lay, int n, int count, int width, print_rule& rule,
-                const uint64_t* cuts, int words) {
-  if (__builtin_expect(lay.map != nullptr, 0)) map_line(lay, n, rule, cuts, words, true);
+// copied as it stands. Where the cuts add blanks is noted in `shifts`.
+// Returns false, printing nothing, when the block has no room for the
+// line.
+template <int piece, typename print_rule, typename shift_notes>
+__attribute__((always_inline)) inline bool print_cuts_into_block(
+    layout& lay, int n, int width, print_rule& rule, const uint64_t* cuts, int words,
+    shift_notes& shifts) {
   std::size_t size = static_cast<std::size_t>(n) + static_cast<std::size_t>(width) + 1;
   char* out = reserve_output(lay.out, size + PRINT_PIECE + BLANK_PIECE);
-  if (out == nullptr) {
-    print_slowly(lay, n, count, rule);
-    return;
-  }
+  if (out == nullptr) return false;
   char* p = out;
   const char* const line = lay.line_buf;
   int from = 0;
@@ -227,12 +257,42 @@ void print_cuts(layout& lay, int n, int count, int width, print_rule& rule,
       fill_blanks(p, blanks);
       p += blanks;
       from = at + rule.held(k);
+      shifts.note(from, blanks - rule.held(k));
     }
   }
   copy_run<piece>(p, line + from, n - from);
   p += n - from;
   *p++ = '\n';
   commit_output(lay.out, static_cast<std::size_t>(p - out));
+  return true;
+}
+
+// With a map: the line printed as print_cuts prints it, the shifts noted on
+// the way, then its segments.
+template <int piece, typename print_rule>
+__attribute__((noinline)) void print_mapped_cuts(layout& lay, int n, int count, int width,
+                                                 print_rule& rule, const uint64_t* cuts,
+                                                 int words) {
+  noted_shifts shifts{lay.map->shifts};
+  print_rule asked = rule;  // for map_line, should the block have no room
+  if (print_cuts_into_block<piece>(lay, n, width, rule, cuts, words, shifts)) {
+    map_printed_tokens(lay, n, shifts.end(), true);
+    return;
+  }
+  map_line(lay, n, asked, cuts, words, true);
+  print_slowly(lay, n, count, rule);
+}
+
+template <int piece, typename print_rule>
+void print_cuts(layout& lay, int n, int count, int width, print_rule& rule,
+                const uint64_t* cuts, int words) {
+  if (__builtin_expect(lay.map != nullptr, 0)) {
+    print_mapped_cuts<piece>(lay, n, count, width, rule, cuts, words);
+    return;
+  }
+  no_shifts none;
+  if (!print_cuts_into_block<piece>(lay, n, width, rule, cuts, words, none))
+    print_slowly(lay, n, count, rule);
 }
 
 // Prints the first n bytes of the open line as they were put, and a

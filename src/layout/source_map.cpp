@@ -1,6 +1,7 @@
 #include "layout/source_map.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace pakto {
@@ -121,83 +122,153 @@ constexpr int SEGMENT_BATCH = 64;
 constexpr std::size_t LONGEST_SEGMENT = 1 + 4 * 14;
 constexpr std::size_t BATCH_ROOM = SEGMENT_BATCH * LONGEST_SEGMENT + 1;
 
-// The common segments, made once: a token 0 to 15 columns behind the one
-// before on the output line, from the same input, on the same input line
-// or the next, and -15 to 15 columns from the one before on the input side
-// (nearly every segment of a map: the tokens of a line come out as close
-// together as they went in). Each field is one digit, and the segment its
-// four, written by one store.
-constexpr int NEAR_COLUMNS = 16, NEAR_LINES = 2, NEAR_SOURCE_COLUMNS = 31;
-constexpr int NEAREST_SOURCE_COLUMN = -15;
-struct near_segments {
-  // Rows of 32, one past the last unused, so that an entry is found by
-  // shifts alone.
-  char text[NEAR_LINES][NEAR_COLUMNS][NEAR_SOURCE_COLUMNS + 1][4];
-  near_segments() {
-    for (int line = 0; line < NEAR_LINES; ++line)
-      for (int column = 0; column < NEAR_COLUMNS; ++column)
-        for (int from = 0; from < NEAR_SOURCE_COLUMNS; ++from) {
-          char digits[4 * 14];
-          put_field(put_field(put_field(put_field(digits, column), 0), line),
-                    from + NEAREST_SOURCE_COLUMN);
-          std::memcpy(text[line][column][from], digits, 4);
-        }
+// The common segments are written in two halves, each from a table made
+// once: the separator, a column 0 to NEAR_COLUMNS - 1 behind the segment
+// before and the same input; then the input line, the same or the next,
+// and a column NEAR_SOURCE_COLUMN columns from the one before, either
+// way. Nearly every segment of a map is one of these: the tokens of a line
+// come out as close together as they went in, and when they move to the
+// next input line, go back at most a line's width. Each half is one load
+// and one store of four bytes (the bytes behind its text are overwritten
+// by what follows), and its length.
+constexpr int NEAR_COLUMNS = 512, NEAR_SOURCE_COLUMN = 256;
+struct table_text {
+  char text[7];  // what a half writes, and bytes to spare for its store
+  uint8_t len;
+};
+struct near_halves {
+  table_text head[NEAR_COLUMNS];           // ",", column, source 0
+  table_text first_head[NEAR_COLUMNS];     // the same without the ",": a line's first
+  table_text tail[2][2 * NEAR_SOURCE_COLUMN];  // line 0 or 1, source column
+  near_halves() {
+    for (int column = 0; column < NEAR_COLUMNS; ++column) {
+      table_text& h = head[column];
+      std::memset(h.text, 'A', sizeof h.text);
+      h.text[0] = ',';
+      char* end = put_field(put_field(h.text + 1, column), 0);
+      h.len = static_cast<uint8_t>(end - h.text);
+      table_text& f = first_head[column];
+      std::memcpy(f.text, h.text + 1, sizeof f.text - 1);
+      f.text[sizeof f.text - 1] = 'A';
+      f.len = static_cast<uint8_t>(h.len - 1);
+    }
+    for (int line = 0; line < 2; ++line)
+      for (int from = 0; from < 2 * NEAR_SOURCE_COLUMN; ++from) {
+        table_text& t = tail[line][from];
+        std::memset(t.text, 'A', sizeof t.text);
+        char* end = put_field(put_field(t.text, line), from - NEAR_SOURCE_COLUMN);
+        t.len = static_cast<uint8_t>(end - t.text);
+      }
   }
 };
-const near_segments NEAR_SEGMENTS;
+const near_halves NEAR_HALVES;
 
 // The fields a segment is written against: those of the segment before.
 struct segment_fields {
   int64_t column, source, line, source_column;
 };
 
-// One token's segment at `to`, its column `at`; returns the end.
-__attribute__((always_inline)) inline char* put_segment(char* to, int64_t at,
-                                                        const token_origin& t, int64_t source,
-                                                        segment_fields& last) {
-  const int64_t from_line = static_cast<int64_t>(t.line) - 1;
-  const int64_t f0 = at - last.column, f1 = source - last.source, f2 = from_line - last.line,
-                f3 = static_cast<int64_t>(t.column) - last.source_column;
+// Where a line's column shifts stand as its tokens are walked from the
+// left: the next one, and the blanks added so far.
+struct shift_walk {
+  const column_shift* next;
+  int64_t added;
+};
+
+// A segment the tables do not hold, at `to`, after a "," unless `first`;
+// returns the end. Out of line: one segment in fifty comes here.
+__attribute__((noinline)) char* put_far_segment(char* to, const token_origin& t, int64_t at,
+                                                int64_t source, segment_fields& last,
+                                                bool first) {
+  if (!first) *to++ = ',';
+  to = put_field(to, at - last.column);
   last.column = at;
-  // A token from nowhere (line 0) is never near: the lines before are 0 on.
-  const uint64_t near_column = static_cast<uint64_t>(f0), near_line = static_cast<uint64_t>(f2),
-                 near_from = static_cast<uint64_t>(f3 - NEAREST_SOURCE_COLUMN);
-  if (__builtin_expect((near_column < NEAR_COLUMNS) & (near_line < NEAR_LINES) &
-                           (near_from < NEAR_SOURCE_COLUMNS) & (f1 == 0),
-                       1)) {
-    std::memcpy(to, NEAR_SEGMENTS.text[near_line][near_column][near_from], 4);
-    to += 4;
-  } else {
-    to = put_field(to, f0);
-    // A token from nowhere has its column alone.
-    if (t.line == 0) return to;
-    to = put_field(to, f1);
-    to = put_field(to, f2);
-    to = put_field(to, f3);
-  }
+  // A token from nowhere has its column alone.
+  if (t.line == 0) return to;
+  const int64_t from_line = static_cast<int64_t>(t.line) - 1;
+  to = put_field(to, source - last.source);
+  to = put_field(to, from_line - last.line);
+  to = put_field(to, static_cast<int64_t>(t.column) - last.source_column);
   last.source = source;
   last.line = from_line;
   last.source_column = t.column;
   return to;
 }
 
-// The segments of tokens[0, count), count at most SEGMENT_BATCH, at `to`;
-// returns the end. The writer's fields are kept in registers meanwhile,
-// and only the line's first segment goes without a "," before it.
-char* put_segments(vlq_writer& w, char* to, int64_t base, const token_origin* tokens,
-                   int count, int64_t source) {
+// The segments of tokens[0, count) at `to`, which has room for
+// LONGEST_SEGMENT bytes a token; returns the end. Only the line's first
+// segment goes without a "," before it.
+//
+// The loop keeps its state in registers: the columns relative to `base`,
+// where the walk over the shifts stands, and the fields of the segment
+// before. Once a segment from `source` has been written, the source field
+// of the next is 0, and the tables hold only such segments; until then
+// each goes the far way.
+__attribute__((always_inline)) inline char* put_segments(vlq_writer& w, char* to, int64_t base,
+                                                         const token_origin* tokens, int count,
+                                                         shift_walk& walk, int64_t source) {
   if (count == 0) return to;
   char* p = to;
   segment_fields last{w.column, w.source, w.source_line, w.source_column};
+  const column_shift* next = walk.next;
+  int64_t added = walk.added;
+  // A token stands behind at most one separator, whose shift is taken
+  // without a branch; more take the loop.
+  auto column_of = [&](int position) {
+    const column_shift shift = *next;
+    const bool passes = position >= shift.from;
+    added = passes ? shift.added : added;
+    next += passes;
+    while (__builtin_expect(position >= next->from, 0)) added = (next++)->added;
+    return position + added;
+  };
   int i = 0;
-  if (!w.line_has_segment) {
-    p = put_segment(p, base + tokens[0].position, tokens[0], source, last);
-    i = 1;
+  bool first = !w.line_has_segment;
+  for (; i < count && last.source != source; ++i) {
+    p = put_far_segment(p, tokens[i], base + column_of(tokens[i].position), source, last, first);
+    first = false;
   }
-  for (; i < count; ++i) {
-    *p++ = ',';
-    p = put_segment(p, base + tokens[i].position, tokens[i], source, last);
+  if (i < count) {
+    // From here on, columns from base: the one before, and the fields.
+    int64_t column = last.column - base;
+    int64_t line = last.line, source_column = last.source_column;
+    // The line's first segment has no "," before it: its head comes from
+    // a table of its own.
+    const table_text* heads = first ? NEAR_HALVES.first_head : NEAR_HALVES.head;
+    for (; i < count; ++i) {
+      const token_origin& t = tokens[i];
+      const int64_t at = column_of(t.position);
+      const int64_t from_line = static_cast<int64_t>(t.line) - 1;
+      const uint64_t near_column = static_cast<uint64_t>(at - column),
+                     near_line = static_cast<uint64_t>(from_line - line),
+                     near_from = static_cast<uint64_t>(static_cast<int64_t>(t.column) -
+                                                       source_column + NEAR_SOURCE_COLUMN);
+      // A token from nowhere (line 0) is never near: the lines before
+      // are 0 on.
+      if (__builtin_expect((near_column < NEAR_COLUMNS) & (near_line < 2) &
+                               (near_from < 2 * NEAR_SOURCE_COLUMN),
+                           1)) {
+        const table_text& head = heads[near_column];
+        std::memcpy(p, head.text, 4);
+        p += head.len;
+        const table_text& tail = NEAR_HALVES.tail[near_line][near_from];
+        std::memcpy(p, tail.text, 4);
+        p += tail.len;
+        column = at;
+        line = from_line;
+        source_column = t.column;
+      } else {
+        segment_fields far{column + base, source, line, source_column};
+        p = put_far_segment(p, t, base + at, source, far, heads != NEAR_HALVES.head);
+        column = far.column - base;
+        line = far.line;
+        source_column = far.source_column;
+      }
+      heads = NEAR_HALVES.head;
+    }
+    last = {column + base, source, line, source_column};
   }
+  walk = {next, added};
   w.line_has_segment = true;
   w.column = last.column;
   w.source = last.source;
@@ -206,29 +277,34 @@ char* put_segments(vlq_writer& w, char* to, int64_t base, const token_origin* to
   return p;
 }
 
-}  // namespace
-
-namespace {
+// Ends the output line after its segments, at `p`; returns the end.
+char* end_map_line(vlq_writer& w, char* p) {
+  *p++ = ';';
+  w.line_has_segment = false;
+  w.column = 0;
+  return p;
+}
 
 // The batches of map_tokens that do not go straight into the map's block:
-// a writer to a string, or a block too full for them.
+// a writer to a string, or a line with more tokens than a batch, or a
+// block too full for them.
 __attribute__((noinline)) void map_tokens_aside(vlq_writer& w, int64_t base,
                                                 const token_origin* tokens, int count,
-                                                int64_t source, bool ends_line) {
+                                                shift_walk& shifts, int64_t source,
+                                                bool ends_line) {
   for (int done = 0; done < count || ends_line;) {
     const int batch = std::min(count - done, SEGMENT_BATCH);
     char buffer[BATCH_ROOM];
     char* room = w.text == nullptr ? reserve_output(*w.out, BATCH_ROOM) : nullptr;
     char* to = room != nullptr ? room : buffer;
-    char* p = put_segments(w, to, base, tokens + done, batch, source);
+    char* p = put_segments(w, to, base, tokens + done, batch, shifts, source);
     done += batch;
     if (done == count && ends_line) {
-      *p++ = ';';
-      w.line_has_segment = false;
-      w.column = 0;
+      p = end_map_line(w, p);
       ends_line = false;
     }
     const std::size_t n = static_cast<std::size_t>(p - to);
+    assert(n <= BATCH_ROOM);
     if (w.text != nullptr)
       w.text->append(to, n);
     else if (room != nullptr)
@@ -238,27 +314,37 @@ __attribute__((noinline)) void map_tokens_aside(vlq_writer& w, int64_t base,
   }
 }
 
+const column_shift NO_SHIFTS[1] = {{NO_SHIFT, 0}};
+
 }  // namespace
 
 void map_tokens(vlq_writer& w, int64_t base, const token_origin* tokens, int count,
-                int64_t source, bool ends_line) {
+                const column_shift* shifts, int64_t source, bool ends_line) {
+  shift_walk walk{shifts, 0};
   // A line's tokens, as nearly always, in one batch with room in the
-  // block for the longest: written there and then.
+  // block for the longest: written there and then, with no test of room
+  // a segment.
   if (__builtin_expect(w.text == nullptr && count <= SEGMENT_BATCH, 1)) {
     output_buffer& out = *w.out;
-    if (__builtin_expect(OUTPUT_BLOCK - out.used >= BATCH_ROOM, 1)) {
+    const std::size_t room = static_cast<std::size_t>(count) * LONGEST_SEGMENT + 1;
+    if (__builtin_expect(OUTPUT_BLOCK - out.used >= room, 1)) {
       char* to = out.block + out.used;
-      char* p = put_segments(w, to, base, tokens, count, source);
-      if (ends_line) {
-        *p++ = ';';
-        w.line_has_segment = false;
-        w.column = 0;
-      }
-      out.used += static_cast<std::size_t>(p - to);
+      char* p = put_segments(w, to, base, tokens, count, walk, source);
+      if (ends_line) p = end_map_line(w, p);
+      const std::size_t n = static_cast<std::size_t>(p - to);
+      // The room reserved is the room written: too little would write
+      // past the block.
+      assert(n <= room);
+      out.used += n;
       return;
     }
   }
-  map_tokens_aside(w, base, tokens, count, source, ends_line);
+  map_tokens_aside(w, base, tokens, count, walk, source, ends_line);
+}
+
+void map_tokens(vlq_writer& w, int64_t base, const token_origin* tokens, int count,
+                int64_t source, bool ends_line) {
+  map_tokens(w, base, tokens, count, NO_SHIFTS, source, ends_line);
 }
 
 void map_unmapped(vlq_writer& w, int64_t column) {

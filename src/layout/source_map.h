@@ -51,11 +51,25 @@ struct token_origin {
   uint32_t column;
 };
 
+// The blanks a printed line has beyond those its open line holds, in
+// front of a position: `added` of them from position `from` on, up to the
+// next shift's `from`. A list of them ascends, and ends in one whose
+// `from` is NO_SHIFT.
+struct column_shift {
+  int from;
+  int added;
+};
+constexpr int NO_SHIFT = 0x7fffffff;
+
 // The segments of `count` tokens of a printed line in one go, each at the
-// output column `base` + its position, from input `source`; then the end
-// of the output line when `ends_line`. The same text as map_segment,
-// map_unmapped and map_next_line one by one, written a block at a time:
-// this is the map's path once a token.
+// output column `base` + its position + the blanks `shifts` add in front
+// of it, from input `source`; then the end of the output line when
+// `ends_line`. The same text as map_segment, map_unmapped and
+// map_next_line one by one, written a block at a time: this is the map's
+// path once a token.
+void map_tokens(vlq_writer& w, int64_t base, const token_origin* tokens, int count,
+                const column_shift* shifts, int64_t source, bool ends_line);
+// The same for a line that adds no blank.
 void map_tokens(vlq_writer& w, int64_t base, const token_origin* tokens, int count,
                 int64_t source, bool ends_line);
 
@@ -70,6 +84,9 @@ struct output_map {
   int token_start = 0;  // position of the last token noted
   int64_t written_on_line = 0;
   token_origin origins[ORIGIN_CAPACITY];
+  // The blanks added in front of the tokens of the line being printed:
+  // one shift a separator that prints other than it holds, and the end.
+  column_shift shifts[ORIGIN_CAPACITY + 1];
 };
 
 }  // namespace pakto

@@ -52,7 +52,13 @@ std::vector<std::vector<segment>> decode(const std::string& text) {
       ++at;
       continue;
     }
-    if (text[at] == ',') ++at;
+    // Between two segments of a line, and only there.
+    if (text[at] == ',') {
+      EXPECT_FALSE(lines.back().empty()) << "a \",\" before a line's first segment at " << at;
+      ++at;
+    } else {
+      EXPECT_TRUE(lines.back().empty()) << "no \",\" between two segments at " << at;
+    }
     std::vector<int64_t> fields;
     while (at < text.size() && text[at] != ',' && text[at] != ';')
       fields.push_back(decode_value(text, at));
@@ -145,10 +151,12 @@ TEST(Vlq, SegmentListsRoundTrip) {
 
 // A printed line's tokens written in one go, in batches: lines of up to
 // 300 tokens (several batches), fields of one digit and of many, tokens
-// from nowhere among them, and lines written in pieces as a line far too
-// wide is (a base of columns, the line not ended): read back by the
-// decoder above, the same lists; written to a string, and through a block
-// buffer (as to a map's file) that is nearly full as they begin.
+// from nowhere among them, blanks added in front of some tokens (none, one
+// or several shifts before a token, one right at its start), and lines
+// written in pieces as a line far too wide is (a base of columns, the line
+// not ended): read back by the decoder above, the same lists; written to a
+// string, and through a block buffer (as to a map's file) that is nearly
+// full as they begin, and never written past its end.
 TEST(Vlq, TokensOfALineInOneGo) {
   std::mt19937 random(13);
   auto block = std::make_unique<pakto::output_buffer>();
@@ -175,19 +183,42 @@ TEST(Vlq, TokensOfALineInOneGo) {
       const int pieces = 1 + static_cast<int>(random() % 3);
       for (int piece = 0; piece < pieces; ++piece) {
         std::vector<pakto::token_origin> tokens;
+        std::vector<pakto::column_shift> shifts;
+        const bool shifted = round % 3 != 0;
         const int count = static_cast<int>(random() % (round % 4 == 0 ? 300 : 20));
         int position = 0;
+        int added = 0;
         for (int k = 0; k < count; ++k) {
-          position += 1 + static_cast<int>(random() % (k % 7 == 0 ? 900 : 12));
+          const int before = position;
+          // Far fields now and then, a line's first token among them in
+          // some rounds only: it is written without a "," before it.
+          const int far = (k + round) % 7 == 0;
+          position += 1 + static_cast<int>(random() % (far ? 900 : 12));
+          // Shifts from just behind the token before up to this one's start.
+          for (int n = shifted ? static_cast<int>(random() % 4) - 1 : 0; n > 0; --n) {
+            const int from = random() % 2 ? position : before + 1 + static_cast<int>(random() % (position - before));
+            if (!shifts.empty() && from < shifts.back().from) continue;
+            added += static_cast<int>(random() % 30);
+            shifts.push_back({from, added});
+          }
           const bool mapped = random() % 9 != 0;
-          const uint32_t line = mapped ? 1 + static_cast<uint32_t>(random() % (k % 5 ? 3 : 70000)) : 0;
-          const uint32_t column = static_cast<uint32_t>(random() % (k % 3 ? 20 : 2000));
+          const uint32_t line =
+              mapped ? 1 + static_cast<uint32_t>(random() % ((k + round) % 5 ? 3 : 70000)) : 0;
+          const uint32_t column = static_cast<uint32_t>(random() % ((k + round) % 3 ? 20 : 2000));
           tokens.push_back({position, line, column});
-          want.back().push_back({base + position, source, line - 1, column, mapped});
+          want.back().push_back({base + position + added, source, line - 1, column, mapped});
         }
         const bool ends = piece + 1 == pieces;
-        pakto::map_tokens(w, base, tokens.data(), count, source, ends);
-        base += position + 1;
+        if (shifted) {
+          shifts.push_back({pakto::NO_SHIFT, added});
+          pakto::map_tokens(w, base, tokens.data(), count, shifts.data(), source, ends);
+        } else {
+          pakto::map_tokens(w, base, tokens.data(), count, source, ends);
+        }
+        if (w.out != nullptr) {
+          ASSERT_LE(block->used, pakto::OUTPUT_BLOCK);
+        }
+        base += position + added + 1;
       }
       want.emplace_back();
     }
