@@ -524,6 +524,7 @@ class reader {
           comment_ = nullptr;  // the notes end, and it with them
           emit(what, start, i);
           r_.tokens.back().cut_by_input_end = true;
+          r_.tokens.back().read_nested = nests;
           return true;
         }
         if (read_fails_) return false;

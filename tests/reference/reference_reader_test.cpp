@@ -308,6 +308,20 @@ TEST(ReferenceReader, NotesAfterTheFinalEnd) {
   });
 }
 
+// Whether a piece was read nested decides what -s keeps of it; so also for
+// a comment the end of the notes cuts short (found by the fuzz run: the
+// flag was left unset there, and the check expected such a comment kept).
+TEST(ReferenceReader, APieceTheNotesCutShortSaysHowItWasRead) {
+  for (const bool nested : {false, true}) {
+    const reference::reading r = reference::read_tokens(
+        reference::as_read(std::string("end.") + (nested ? "{$mode fpc}" : "") + "(*(*"), {});
+    ASSERT_FALSE(r.tokens.empty());
+    const reference::token& last = r.tokens.back();
+    EXPECT_TRUE(last.cut_by_input_end);
+    EXPECT_EQ(last.read_nested, nested);
+  }
+}
+
 TEST(ReferenceReader, LongestTokens) {
   const std::string a1023(1023, 'a'), d1022(1022, '1'), h1022(1022, 'F');
   check_table({
