@@ -1,7 +1,7 @@
 // Where a walk over the marks begins and how it hands back to the scanner.
 #include "scanner/plain_tokens.h"
 
-#include "scanner/bodies.h"
+#include "scanner/readers.h"
 #include "scanner/scan.h"
 #include "scanner/symbols.h"
 
