@@ -126,7 +126,7 @@ __attribute__((always_inline)) inline reader_end read_comment_piece(
 // of the comment), read from `from` at the comment's first level: the byte
 // behind its closer (`closed`) or behind the newline that ends its line; or
 // null when the piece is more than that, or longer than a token may be.
-// Inline wherever it is called: the walk calls it once a comment.
+// Inline where it is called: the walk calls it for each piece it reads.
 __attribute__((always_inline)) inline byte_ptr plain_piece_end(comment_kind kind, byte_ptr start,
                                                                byte_ptr from, bool nested,
                                                                bool& closed) {
