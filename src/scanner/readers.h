@@ -47,15 +47,19 @@ inline byte_ptr find_comment_stop(byte_ptr p, byte_ptr limit) {
 //   trail bytes: its closer is a single byte.
 // - A paren comment closes at a ")" whose "*" stands in this piece, at
 //   `from` or behind, and is not the "*" of an opener: "(*)" stays open.
-// - Where comments nest (`nested`), an opener makes `depth` one deeper and
-//   a closer one shallower; the comment closes when it reaches 0. Flat, the
-//   other form's bytes and an opener of the same form are text.
+// - Where comments nest (`nested`: Modula-2, and Pascal in Free Pascal's
+//   own modes), an opener makes `depth` one deeper and a closer one
+//   shallower; the comment closes when it reaches 0. Flat, the other
+//   form's bytes and an opener of the same form are text.
 // - A NUL is a byte of the text's own (but at `input_end`).
 // With `plain_only` the reader takes plain bytes only and stops at the
 // first other one it meets (reader_stop::other) for its caller to read,
 // with `depth` as it came in and `closer_in_doubt` untouched: the fast
 // reading of the walk over plain tokens, which leaves the rest to the
 // scanner.
+// Past the byte it stops at it reads the rest of the run's step that found
+// it, under RUN_LOAD bytes; behind a "(" the byte after it; nothing from
+// limit + RUN_LOAD on.
 template <bool brace, bool nested, bool plain_only>
 inline reader_end read_comment_piece(byte_ptr text, byte_ptr from, byte_ptr input_end,
                                      byte_ptr limit, int& depth, bool& closer_in_doubt) {
@@ -142,7 +146,8 @@ __attribute__((always_inline)) inline byte_ptr plain_piece_end(comment_kind kind
 
 // The rest of a line, from `from` on: a line comment's text. A NUL is a
 // byte of the text's own, read on behind, but with `plain_only`, which
-// leaves it to the caller.
+// leaves it to the caller. Past its stop it reads as the comments' reader
+// does: the rest of a run's step.
 template <bool plain_only = false>
 inline reader_end read_to_line_end(byte_ptr from, byte_ptr input_end, byte_ptr limit) {
   for (byte_ptr p = from;; ++p) {
@@ -167,7 +172,8 @@ inline byte_ptr plain_line_comment_end(byte_ptr start) {
 // on; with `doubling`, a quote doubled stands for one and goes on. The walk
 // over plain tokens reads the same body with read_string_body (bodies.h)
 // and leaves every stop but the closer to the scanner; this reads on
-// through a NUL byte of the text's own.
+// through a NUL byte of the text's own. Past its closing quote it reads
+// the byte behind it (a doubled quote?) and the rest of a run's step.
 inline reader_end read_quoted(byte_ptr from, byte_ptr input_end, byte_ptr limit, unsigned char quote,
                               bool doubling) {
   byte_ptr p = from;
