@@ -69,10 +69,9 @@ bool copy_open_comment(asm_line& line) {
   // A line of the block is no comment piece: what is in doubt in it
   // concerns no one.
   bool closer_in_doubt = false;
-  const reader_end end =
-      s.mode.comment() == BRACE_COMMENT
-          ? read_flat_comment<true>(line.p, line.p, s.input.end, limit, closer_in_doubt)
-          : read_flat_comment<false>(line.p, line.p, s.input.end, limit, closer_in_doubt);
+  int depth = 1;  // not read: the block's comments do not nest
+  const reader_end end = read_comment_piece<false>(s.mode.comment(), false, line.p, line.p,
+                                                   s.input.end, limit, depth, closer_in_doubt);
   if (!take_read(line, end)) return false;
   if (end.why == reader_stop::closer) s.mode.close_comment();
   return true;

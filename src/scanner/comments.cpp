@@ -36,80 +36,6 @@ byte_ptr end_piece_at_newline(scanner& s, byte_ptr behind, token_kind& kind) {
 
 namespace {
 
-// The piece of a brace or paren comment from `from` on, read flat.
-template <bool brace>
-byte_ptr scan_piece(scanner& s, byte_ptr start, byte_ptr from, token_kind& kind) {
-  const reader_end end =
-      read_flat_comment<brace>(start, from, s.input.end, start + MAX_TOKEN_LEN, s.closer_in_doubt);
-  switch (end.why) {
-    case reader_stop::input_end: return end_piece_at_input_end(s, end.at);
-    case reader_stop::limit: return fail(s, diagnostic::comment_too_long);
-    case reader_stop::newline: return end_piece_at_newline(s, end.at + 1, kind);
-    case reader_stop::closer: break;
-  }
-  s.mode.close_comment();
-  return end.at;
-}
-
-// A piece of a paren comment where comments nest (Modula-2, and Pascal in
-// Free Pascal's own modes): "(*" opens a deeper level, "*)" closes one, and
-// the comment ends when the outermost closes. The "*" of an opener never
-// counts as the "*" of a closer: "(*)" closes nothing, at any level.
-byte_ptr scan_nested_piece(scanner& s, byte_ptr start, byte_ptr from, token_kind& kind) {
-  const byte_ptr limit = start + MAX_TOKEN_LEN;
-  if (from != start) s.mode.comment_depth = 1;  // the first piece, behind its "(*"
-  byte_ptr opener_star = nullptr;  // the "*" of the latest "(*" in this piece
-  byte_ptr p = from;
-  for (;;) {
-    if (p == s.input.end) return end_piece_at_input_end(s, p);
-    if (p >= limit) return fail(s, diagnostic::comment_too_long);
-    unsigned char c = *p++;
-    if (c == '\n') return end_piece_at_newline(s, p, kind);
-    if (c == '(' && *p == '*') {
-      ++s.mode.comment_depth;
-      opener_star = p;
-    } else if (c == ')' && p - 2 >= from && p[-2] == '*' && p - 2 != opener_star) {
-      // The "*" stands in this piece behind the comment's own opener.
-      if (--s.mode.comment_depth == 0) break;
-    }
-    p = find_either(p, limit, '(', ')');
-  }
-  s.mode.close_comment();
-  return p;
-}
-
-// A piece of a brace comment where comments nest: "{" opens a deeper level,
-// "}" closes one. A brace right after a Shift-JIS lead byte is its trail
-// byte, as in a comment that does not nest.
-byte_ptr scan_nested_brace_piece(scanner& s, byte_ptr start, byte_ptr from, token_kind& kind) {
-  const byte_ptr limit = start + MAX_TOKEN_LEN;
-  if (from != start) s.mode.comment_depth = 1;  // the first piece, behind its "{"
-  trail_flag trail;
-  byte_ptr p = from;
-  for (;;) {
-    if (p == s.input.end) return end_piece_at_input_end(s, p);
-    if (p >= limit) return fail(s, diagnostic::comment_too_long);
-    unsigned char c = *p++;
-    if (c == '\n') return end_piece_at_newline(s, p, kind);
-    if (c == '{' || c == '}') {
-      if (!trail.on || is_well_formed_utf8(start, p - 1)) {
-        if (c == '{') {
-          ++s.mode.comment_depth;
-        } else if (--s.mode.comment_depth == 0) {
-          break;
-        }
-        trail.on = false;
-        continue;
-      }
-      s.closer_in_doubt = true;
-    }
-    trail.step(c);
-    if (!trail.on) p = find_either_or_high(p, limit, '{', '}');
-  }
-  s.mode.close_comment();
-  return p;
-}
-
 bool equal_folded(byte_ptr p, const char* lower, int n) {
   for (int i = 0; i < n; ++i)
     if ((p[i] | 0x20) != lower[i]) return false;
@@ -140,25 +66,24 @@ void note_mode_directive(scanner& s, byte_ptr start, byte_ptr end) {
 // comment open for the next call.
 byte_ptr scan_comment(scanner& s, byte_ptr start, byte_ptr from, token_kind& kind) {
   kind = s.newline_seen ? TOK_LEAD_COMMENT : TOK_COMMENT;
-  if (from != start) s.closer_in_doubt = false;  // the first piece, behind its opener
-  const bool brace = s.mode.comment() == BRACE_COMMENT;
-  byte_ptr end;
-  bool closed = false;
-  // Most pieces hold plain bytes only: read as the walk over plain tokens
-  // reads them, where no comment nests deeper than its first level.
-  const bool first_level = !s.nested_comments || from != start || s.mode.comment_depth == 1;
-  if (first_level &&
-      (end = plain_piece_end(s.mode.comment(), start, from, s.nested_comments, closed))) {
+  if (from != start) {  // the first piece, behind its opener
+    s.closer_in_doubt = false;
     s.mode.comment_depth = 1;
-    if (closed)
+  }
+  const bool brace = s.mode.comment() == BRACE_COMMENT;
+  const reader_end read =
+      read_comment_piece<false>(s.mode.comment(), s.nested_comments, start, from, s.input.end,
+                                start + MAX_TOKEN_LEN, s.mode.comment_depth, s.closer_in_doubt);
+  byte_ptr end = read.at;
+  switch (read.why) {
+    case reader_stop::input_end: end = end_piece_at_input_end(s, end); break;
+    case reader_stop::limit: return fail(s, diagnostic::comment_too_long);
+    case reader_stop::newline: end = end_piece_at_newline(s, end + 1, kind); break;
+    case reader_stop::closer:
+    case reader_stop::other:  // not met: the reader takes every byte
       s.mode.close_comment();
-    else
-      end = end_piece_at_newline(s, end, kind);
-  } else if (!s.nested_comments)
-    end = brace ? scan_piece<true>(s, start, from, kind) : scan_piece<false>(s, start, from, kind);
-  else
-    end = brace ? scan_nested_brace_piece(s, start, from, kind)
-                : scan_nested_piece(s, start, from, kind);
+      break;
+  }
   // A directive is a comment of one piece, which begins "{$" or "(*$".
   if (end != nullptr && from != start && !s.mode.in_comment() && !s.options.modula_mode &&
       (brace ? start[1] : start[2]) == '$')
@@ -284,6 +209,7 @@ byte_ptr scan_string(scanner& s, byte_ptr start, token_kind& kind) {
       return s.mode.has(scan_mode::NOTES) ? quote_alone(start, kind)
                                           : fail(s, diagnostic::eof_in_string);
     case reader_stop::newline:
+    case reader_stop::other:  // not met: the reader takes a NUL as a byte
       break;
   }
   return s.mode.has(scan_mode::NOTES) ? quote_alone(start, kind)

@@ -1,8 +1,13 @@
 // Comment pieces and string literals: kinds, closers, Shift-JIS trail
-// bytes, and the limits of one piece and one literal.
+// bytes, and the limits of one piece and one literal; and the one reader of
+// a comment's piece that the scanner, the assembler block and the walk
+// over plain tokens share, by itself.
 #include <gtest/gtest.h>
 
+#include "scanner/readers.h"
 #include "test_support.h"
+
+#include <vector>
 
 namespace {
 
@@ -283,6 +288,142 @@ TEST(Strings, LiteralsOfManyLines) {
   const std::string triple = "'''\n" + std::string(1015, 's') + "\n";
   EXPECT_EQ(scan_all(triple + "'''"), (tokens{"STRING " + triple + "'''"}));
   EXPECT_EQ(diagnostic_of(triple + " '''"), "pakto: string too long at #1\n");
+}
+
+// A piece read by the comments' reader, from a copy of the text with the
+// zeros behind it that a window has; offsets are from the text's start.
+struct piece_case {
+  std::string text;
+  pakto::comment_kind kind;
+  bool nested;
+  int from;       // where the reading begins (behind the opener, or 0)
+  int depth_in;   // the level the piece begins at, where comments nest
+  pakto::reader_stop why;
+  int at;
+  int depth_out;  // where comments nest
+  bool in_doubt;
+  int plain_at;   // where the reading of plain bytes leaves the rest; -1: as above
+};
+
+struct piece_read {
+  pakto::reader_end end;
+  int depth;
+  bool in_doubt;
+};
+
+template <bool plain_only>
+piece_read read_piece(const std::vector<unsigned char>& window, const piece_case& c) {
+  const pakto::byte_ptr text = window.data();
+  piece_read r{{nullptr, pakto::reader_stop::other}, c.depth_in, false};
+  r.end = pakto::read_comment_piece<plain_only>(c.kind, c.nested, text, text + c.from,
+                                                text + c.text.size(),
+                                                text + pakto::MAX_TOKEN_LEN, r.depth, r.in_doubt);
+  return r;
+}
+
+TEST(CommentReader, EachFormClosesByItsOwnRule) {
+  using pakto::reader_stop;
+  constexpr auto BRACE = pakto::BRACE_COMMENT;
+  constexpr auto PAREN = pakto::PAREN_COMMENT;
+  const std::string line(1100, 'a');
+  const std::vector<piece_case> cases = {
+      // A brace comment closes at its first "}"; "{" and the paren forms are text.
+      {"{ab}c", BRACE, false, 1, 1, reader_stop::closer, 4, 1, false, -1},
+      {"{ { } }", BRACE, false, 1, 1, reader_stop::closer, 5, 1, false, -1},
+      {"{ (* *) }x", BRACE, false, 1, 1, reader_stop::closer, 9, 1, false, -1},
+      {"{ab\nc}", BRACE, false, 1, 1, reader_stop::newline, 3, 1, false, -1},
+      {"{ab", BRACE, false, 1, 1, reader_stop::input_end, 3, 1, false, 3},
+      // A Shift-JIS trail byte "}" closes nothing, unless UTF-8 stands before it.
+      {"{a\x81}b}", BRACE, false, 1, 1, reader_stop::closer, 6, 1, true, 2},
+      {"{\xC2\x81}x", BRACE, false, 1, 1, reader_stop::closer, 4, 1, false, 1},
+      {"{\x81\nb}", BRACE, false, 1, 1, reader_stop::newline, 2, 1, false, 1},
+      {"{\xC3\xA9}", BRACE, false, 1, 1, reader_stop::closer, 4, 1, false, 1},
+      // A NUL of the text's own is a byte like any other.
+      {std::string("{a\0b}", 5), BRACE, false, 1, 1, reader_stop::closer, 5, 1, false, 2},
+      // Nested: each "{" one level deeper.
+      {"{a{b}c}d", BRACE, true, 1, 1, reader_stop::closer, 7, 0, false, 2},
+      {"a}b}", BRACE, true, 0, 2, reader_stop::closer, 4, 0, false, -1},
+      {"a}b\n", BRACE, true, 0, 2, reader_stop::newline, 3, 1, false, -1},
+      {"{\x81{}}", BRACE, true, 1, 1, reader_stop::closer, 4, 0, true, 1},  // "{" a trail byte
+      // A paren comment's "*" stands in the piece and is no opener's.
+      {"(**)", PAREN, false, 2, 1, reader_stop::closer, 4, 1, false, -1},
+      {"(*)x*)", PAREN, false, 2, 1, reader_stop::closer, 6, 1, false, -1},
+      {")b*)", PAREN, false, 0, 1, reader_stop::closer, 4, 1, false, -1},
+      {"(* } { *)", PAREN, false, 2, 1, reader_stop::closer, 9, 1, false, -1},
+      {"(* (*) *)", PAREN, false, 2, 1, reader_stop::closer, 6, 1, false, -1},
+      {"(*\x81*)", PAREN, false, 2, 1, reader_stop::closer, 5, 1, false, -1},
+      {std::string("(*\0*)", 5), PAREN, false, 2, 1, reader_stop::closer, 5, 1, false, 2},
+      {"(* a *\n", PAREN, false, 2, 1, reader_stop::newline, 6, 1, false, -1},
+      // Nested: "(*)" closes nothing at any level.
+      {"(* (*) *)", PAREN, true, 2, 1, reader_stop::input_end, 9, 1, false, 3},
+      {"(* (* *) *)x", PAREN, true, 2, 1, reader_stop::closer, 11, 0, false, 3},
+      {"(* ( *) x", PAREN, true, 2, 1, reader_stop::closer, 7, 0, false, -1},
+      {"*) *)", PAREN, true, 0, 2, reader_stop::closer, 5, 0, false, -1},
+      // A piece holds at most MAX_TOKEN_LEN bytes.
+      {"{" + line, BRACE, false, 1, 1, reader_stop::limit, 1023, 1, false, -1},
+      {"{" + line.substr(0, 1021) + "}", BRACE, false, 1, 1, reader_stop::closer, 1023, 1,
+       false, -1},
+      {"{" + line.substr(0, 1022) + "}", BRACE, false, 1, 1, reader_stop::limit, 1023, 1, false,
+       -1},
+      {"(*" + line, PAREN, true, 2, 1, reader_stop::limit, 1023, 1, false, -1},
+  };
+  for (const piece_case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    std::vector<unsigned char> window(c.text.begin(), c.text.end());
+    window.resize(c.text.size() + 2048, 0);
+    const piece_read full = read_piece<false>(window, c);
+    EXPECT_EQ(full.end.why, c.why);
+    EXPECT_EQ(full.end.at - window.data(), c.at);
+    if (c.nested) {
+      EXPECT_EQ(full.depth, c.depth_out);
+    }
+    EXPECT_EQ(full.in_doubt, c.in_doubt);
+    // The reading of plain bytes is the same reader stopping early.
+    const piece_read plain = read_piece<true>(window, c);
+    EXPECT_FALSE(plain.in_doubt);
+    if (c.plain_at < 0) {
+      EXPECT_EQ(plain.end.why, full.end.why);
+      EXPECT_EQ(plain.end.at, full.end.at);
+      EXPECT_EQ(plain.depth, full.depth);
+    } else {
+      EXPECT_EQ(plain.end.why, reader_stop::other);
+      EXPECT_EQ(plain.end.at - window.data(), c.plain_at);
+      EXPECT_EQ(plain.depth, c.depth_in);
+    }
+  }
+}
+
+TEST(CommentReader, LineCommentRunsToItsNewline) {
+  using pakto::reader_stop;
+  struct line_case {
+    std::string text;
+    reader_stop why;
+    int at;
+    int plain_at;  // where the reading of plain bytes leaves the rest; -1: as above
+  };
+  const std::vector<line_case> cases = {
+      {"//ab\ncd", reader_stop::newline, 4, -1},
+      {"//a}*)\n", reader_stop::newline, 6, -1},
+      {std::string("//a\0b\n", 6), reader_stop::newline, 5, 3},
+      {"//ab", reader_stop::input_end, 4, 4},
+      {"//" + std::string(1100, 'x'), reader_stop::limit, 1023, -1},
+  };
+  for (const line_case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    std::vector<unsigned char> window(c.text.begin(), c.text.end());
+    window.resize(c.text.size() + 2048, 0);
+    const pakto::byte_ptr text = window.data();
+    const pakto::byte_ptr limit = text + pakto::MAX_TOKEN_LEN;
+    const pakto::reader_end full =
+        pakto::read_to_line_end(text + 2, text + c.text.size(), limit);
+    EXPECT_EQ(full.why, c.why);
+    EXPECT_EQ(full.at - text, c.at);
+    const pakto::reader_end plain = pakto::read_to_line_end<true>(text + 2, nullptr, limit);
+    EXPECT_EQ(plain.why, c.plain_at < 0 ? c.why : reader_stop::other);
+    EXPECT_EQ(plain.at - text, c.plain_at < 0 ? c.at : c.plain_at);
+    const pakto::byte_ptr end = pakto::plain_line_comment_end(text);
+    EXPECT_EQ(end, c.plain_at < 0 && c.why == reader_stop::newline ? text + c.at + 1 : nullptr);
+  }
 }
 
 }  // namespace

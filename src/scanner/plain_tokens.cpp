@@ -1,7 +1,7 @@
 // Where a walk over the marks begins and how it hands back to the scanner.
 #include "scanner/plain_tokens.h"
 
-#include "scanner/bodies.h"
+#include "scanner/readers.h"
 #include "scanner/scan.h"
 #include "scanner/symbols.h"
 
@@ -162,80 +162,78 @@ void end_plain_walk(scanner& s, const plain_walk& walk) {
   s.input.pos = s.marks.base + walk.taken_to;
 }
 
-// The next line of the brace comment the walk reads, a piece: true with its
-// kind, the walk behind it; false when the scanner is to read it.
-bool take_comment_piece(scanner& s, plain_walk& walk, byte_ptr& end, token_kind& kind) {
-  const window_marks& marks = s.marks;
-  if (walk.taken_to >= marks.walk_limit) return false;
-  const byte_ptr start = marks.base + walk.taken_to;
-  bool closed;
-  end = plain_piece_end(walk.comment, start, start, s.nested_comments, closed);
-  if (end == nullptr) return false;
-  // The piece goes on from the last one's newline: it begins no line.
-  kind = closed ? TOK_COMMENT : TOK_COMMENT_OPEN;
-  walk.in_comment = !closed;
-  return true;
-}
-
 bool take_literal_beside(scanner& s, plain_walk& walk, bool pieces, plain_token& token,
                          token_kind& kind) {
   const window_marks& marks = s.marks;
-  byte_ptr end;
+  byte_ptr start;
+  byte_ptr from;  // where the comment's text begins: behind its opener, or its line's start
+  comment_kind comment;
+  unsigned lines = 0;
   if (walk.in_comment) {
-    if (!take_comment_piece(s, walk, end, kind)) return false;
-    return took(marks, walk, marks.base + walk.taken_to, end, token);
-  }
-  if (walk.ahead == 0) return false;
-  const std::size_t at = walk.word * 64 + static_cast<std::size_t>(__builtin_ctzll(walk.ahead));
-  if (at >= marks.walk_limit) return false;
-  const byte_ptr start = marks.base + at;
-  const bool modula = s.options.modula_mode;
-  // What the byte begins, by the lexicon: a literal on one line, a brace
-  // comment, or with the byte behind it a paren or a line comment.
-  const mode_lexicon& lexicon = lexicon_of(modula);
-  const byte_entry& first = lexicon.of[*start];
-  const bool string = first.role == ROLE_STRING;
-  const bool opens = lexicon.opens_comment(start[0], start[1]);
-  const bool line_comment = opens && first.opens_line_comment;
-  const comment_kind comment = !opens || line_comment       ? NO_COMMENT
-                               : first.role == ROLE_COMMENT ? BRACE_COMMENT
-                                                            : PAREN_COMMENT;
-  if (!string && comment == NO_COMMENT && !line_comment) return false;
-  // Only white space stands between the last token and this one: a
-  // newline in it makes a comment lead its line, and two a blank line; so
-  // does the newline of a line comment right before.
-  const unsigned lines =
-      newlines_in_gap(marks, walk.taken_to, at) + ended_its_line(marks, walk, walk.taken_to);
-  if (s.options.blank_lines && lines > 1) return false;
-  if (string) {
-    if (!modula && opens_triple_quoted(start)) return false;
-    byte_ptr p = start + 1;
-    if (!read_string_body(p, start + MAX_TOKEN_LEN - 1, *start, !modula)) return false;
-    end = p + 1;
-    kind = TOK_STRING;
-  } else if (comment != NO_COMMENT) {
-    bool closed;
-    const byte_ptr from = start + (comment == BRACE_COMMENT ? 1 : 2);  // behind the opener
-    end = plain_piece_end(comment, start, from, s.nested_comments, closed);
-    if (end == nullptr) return false;
-    if (closed) {
-      if (*from == '$' && !modula) note_mode_directive(s, start, end);
-      kind = lines > 0 ? TOK_LEAD_COMMENT : TOK_COMMENT;
-    } else if (!pieces) {
-      return false;
-    } else {
-      kind = lines > 0 ? TOK_LEAD_COMMENT_OPEN : TOK_COMMENT_OPEN;
-      walk.in_comment = true;
-      walk.comment = comment;
-      walk.comment_at = at;
-    }
-    s.closer_in_doubt = false;
+    // The next line of the comment the walk reads, a piece.
+    if (walk.taken_to >= marks.walk_limit) return false;
+    start = from = marks.base + walk.taken_to;
+    comment = walk.comment;
   } else {
-    end = plain_line_comment_end(start);
-    if (end == nullptr) return false;
-    kind = lines > 0 ? TOK_LEAD_LINE_COMMENT : TOK_LINE_COMMENT;
-    s.closer_in_doubt = false;
+    if (walk.ahead == 0) return false;
+    const std::size_t at = walk.word * 64 + static_cast<std::size_t>(__builtin_ctzll(walk.ahead));
+    if (at >= marks.walk_limit) return false;
+    start = marks.base + at;
+    const bool modula = s.options.modula_mode;
+    // What the byte begins, by the lexicon: a literal on one line, a brace
+    // comment, or with the byte behind it a paren or a line comment.
+    const mode_lexicon& lexicon = lexicon_of(modula);
+    const byte_entry& first = lexicon.of[*start];
+    const bool string = first.role == ROLE_STRING;
+    const bool opens = lexicon.opens_comment(start[0], start[1]);
+    const bool line_comment = opens && first.opens_line_comment;
+    comment = !opens || line_comment       ? NO_COMMENT
+              : first.role == ROLE_COMMENT ? BRACE_COMMENT
+                                           : PAREN_COMMENT;
+    if (!string && comment == NO_COMMENT && !line_comment) return false;
+    // Only white space stands between the last token and this one: a
+    // newline in it makes a comment lead its line, and two a blank line; so
+    // does the newline of a line comment right before.
+    lines = newlines_in_gap(marks, walk.taken_to, at) + ended_its_line(marks, walk, walk.taken_to);
+    if (s.options.blank_lines && lines > 1) return false;
+    if (string) {
+      if (!modula && opens_triple_quoted(start)) return false;
+      byte_ptr p = start + 1;
+      if (!read_string_body(p, start + MAX_TOKEN_LEN - 1, *start, !modula)) return false;
+      kind = TOK_STRING;
+      return took(marks, walk, start, p + 1, token);
+    }
+    if (line_comment) {
+      const byte_ptr end = plain_line_comment_end(start);
+      if (end == nullptr) return false;
+      kind = lines > 0 ? TOK_LEAD_LINE_COMMENT : TOK_LINE_COMMENT;
+      s.closer_in_doubt = false;
+      return took(marks, walk, start, end, token);
+    }
+    from = start + (comment == BRACE_COMMENT ? 1 : 2);  // behind the opener
   }
+  // One reading of a piece, for a comment's first line and its later ones.
+  bool closed;
+  const byte_ptr end = plain_piece_end(comment, start, from, s.nested_comments, closed);
+  if (end == nullptr) return false;
+  if (from == start) {
+    // A later line goes on from the last one's newline: it begins no line.
+    kind = closed ? TOK_COMMENT : TOK_COMMENT_OPEN;
+    walk.in_comment = !closed;
+    return took(marks, walk, start, end, token);
+  }
+  if (closed) {
+    if (*from == '$' && !s.options.modula_mode) note_mode_directive(s, start, end);
+    kind = lines > 0 ? TOK_LEAD_COMMENT : TOK_COMMENT;
+  } else if (!pieces) {
+    return false;
+  } else {
+    kind = lines > 0 ? TOK_LEAD_COMMENT_OPEN : TOK_COMMENT_OPEN;
+    walk.in_comment = true;
+    walk.comment = comment;
+    walk.comment_at = static_cast<std::size_t>(start - marks.base);
+  }
+  s.closer_in_doubt = false;
   return took(marks, walk, start, end, token);
 }
 
