@@ -1,6 +1,6 @@
 #include "pass/format.h"
 
-#include "scanner/bodies.h"
+#include "scanner/readers.h"
 
 namespace pakto {
 

@@ -8,7 +8,6 @@
 // byte before a "}" is never the first half of a Shift-JIS pair. Quotes and
 // newlines lie outside the trail range: a string literal always ends at its
 // closing quote, whatever stands before it.
-#include "scanner/bodies.h"
 #include "scanner/readers.h"
 
 namespace pakto {

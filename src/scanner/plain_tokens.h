@@ -140,7 +140,7 @@ __attribute__((always_inline)) inline bool next_plain_token(const window_marks& 
 }
 
 // The string literal, the brace comment or the line comment that the walk
-// stopped before, read beside the walk (bodies.h) when it holds nothing the
+// stopped before, read beside the walk (readers.h) when it holds nothing the
 // scanner must weigh: true with the token, its kind, and the walk behind
 // it; false when the scanner is to read it. A brace comment comes a line at
 // a time, as the scanner's pieces do: while the walk is in one

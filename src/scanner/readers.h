@@ -1,7 +1,7 @@
 // The readers of the bodies of comments and literals, inline, for the
 // scanner's pieces, the assembler block's lines and the walk over plain
 // tokens alike: each rule of where a comment or a literal ends on its line
-// is written once, here (strings: read_string_body in bodies.h).
+// is written once, here.
 //
 // How far they read: from the first byte they may take up to `limit`, the
 // first they may not, which they do not look at but as part of a step of a
@@ -11,10 +11,39 @@
 // BODY_READ_FROM_START from it.
 #pragma once
 
-#include "scanner/bodies.h"
 #include "scanner/scan.h"
 
 namespace pakto {
+
+// How far the readers of bodies, here, may load from the
+// first byte of their token: a token's longest text, then a step of a run
+// (RUN_LOAD) that began before the limit, or the byte behind a quote or a
+// "(" that stands before it.
+constexpr int BODY_READ_FROM_START = MAX_TOKEN_LEN + RUN_LOAD;
+
+// Reads the body of a string literal on one line from p, the byte behind
+// its opening quote: true with p at its closing quote, or false with p at
+// the first byte the reading leaves to its caller: `limit` (the literal is
+// too long), a newline, or a NUL (the window's end, or a byte of the
+// text's own, behind which the caller may read on). With `doubling`
+// (Pascal) a doubled quote stands for one quote; both bytes stay.
+inline bool read_string_body(byte_ptr& p, byte_ptr limit, unsigned char quote, bool doubling) {
+  for (;;) {
+    if (*p == quote) {
+      if (!doubling || p[1] != quote) return true;
+      ++p;  // the first of a doubled quote; the second is a byte of the text
+    }
+    if (p >= limit || *p == '\n' || *p == 0) return false;
+    p = find_stop<false>(p + 1, limit, static_cast<char>(quote));
+  }
+}
+
+// Whether the apostrophe at `start` opens a literal of many lines: "'''"
+// and nothing but blanks and tabs behind it on its line (Delphi).
+inline bool opens_triple_quoted(byte_ptr start) {
+  if (start[1] != '\'' || start[2] != '\'') return false;
+  return *skip_blanks_and_tabs(start + 3) == '\n';
+}
 
 // A reader stops behind the closer, at the newline (not taken), at the
 // input's end, at `limit`, or, reading plain bytes only, at the first byte
@@ -151,7 +180,7 @@ __attribute__((always_inline)) inline byte_ptr plain_piece_end(comment_kind kind
 template <bool plain_only = false>
 inline reader_end read_to_line_end(byte_ptr from, byte_ptr input_end, byte_ptr limit) {
   for (byte_ptr p = from;; ++p) {
-    p = find_line_end(p, limit);
+    p = find_stop<false>(p, limit, '\n');
     if (!plain_only && p == input_end) return {p, reader_stop::input_end};
     if (p == limit) return {p, reader_stop::limit};
     if (*p == '\n') return {p, reader_stop::newline};
@@ -170,7 +199,7 @@ inline byte_ptr plain_line_comment_end(byte_ptr start) {
 
 // The rest of a literal on one line behind its opening `quote`, from `from`
 // on; with `doubling`, a quote doubled stands for one and goes on. The walk
-// over plain tokens reads the same body with read_string_body (bodies.h)
+// over plain tokens reads the same body with read_string_body (above)
 // and leaves every stop but the closer to the scanner; this reads on
 // through a NUL byte of the text's own. Past its closing quote it reads
 // the byte behind it (a doubled quote?) and the rest of a run's step.

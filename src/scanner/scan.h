@@ -102,6 +102,10 @@ byte_ptr dispatch(scanner& s, byte_ptr start, token_kind& kind);
 byte_ptr scan_word(scanner& s, byte_ptr start);
 // Notes the word "asm" or "end" (Pascal) at `word`: the mode it opens.
 void note_keyword(scanner& s, byte_ptr word);
+// After a whole comment of one piece from `start` to `end`, "{...}" or
+// "(*...*)": a directive that names a mode of the compiler ("{$mode
+// objfpc}") sets how the comments after it are read (comments.cpp).
+void note_mode_directive(scanner& s, byte_ptr start, byte_ptr end);
 // One comment piece; `from` is where the text behind the opener begins, so
 // that "(*)" does not close. Closes the comment in the mode when it closes
 // and leaves the piece's kind in `kind`.
