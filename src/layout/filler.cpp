@@ -340,8 +340,18 @@ const remembered_plan* plan_of_short_line(layout& lay, int count, int width) {
   const int limit = lay.options.right_limit;
   const int deficit = limit - width;
   if (deficit >= KEY_DEFICITS) return nullptr;
+  // The same eight steps for every line, those past its separators adding
+  // nothing: a loop as long as the line would end at a count no processor
+  // could predict. The codes past them are those of earlier lines, or the
+  // -1 that put_plainly stores where no separator stands.
+  static constexpr uint64_t NIBBLE_OF[16] = {
+      uint64_t{1} << 0,  uint64_t{1} << 4,  uint64_t{1} << 8,  uint64_t{1} << 12,
+      uint64_t{1} << 16, uint64_t{1} << 20, uint64_t{1} << 24, uint64_t{1} << 28,
+      uint64_t{1} << 32, uint64_t{1} << 36, uint64_t{1} << 40, 0, 0, 0, 0, 0};
+  static_assert(KEY_COUNT_BITS == 4 && PLAIN_CODES == 11, "a nibble for each code");
   uint64_t key = uint64_t(deficit) << KEY_DEFICIT_SHIFT;
-  for (int k = 0; k < count; ++k) key += uint64_t{1} << (KEY_COUNT_BITS * codes[k]);
+  for (int k = 0; k < FEW_SEPARATORS; ++k)
+    key += NIBBLE_OF[codes[k] & 15] & (uint64_t{0} - uint64_t{k < count});
   plan_memo& memo = lay.plans;
   if (__builtin_expect(memo.target != limit, 0)) forget_plans(memo, limit);
   remembered_plan& slot = memo_slot(memo, key);
@@ -360,7 +370,7 @@ void print_planned_line(layout& lay, int n, int count, int width, bool from_righ
     const uint64_t every[1] = {(uint64_t{1} << count) - 1};
     if (const remembered_plan* known = plan_of_short_line(lay, count, width)) {
       as_remembered rule{codes, *known,
-                         from_right ? known->admitted - known->reached : 0};
+                         (known->admitted - known->reached) & -int{from_right}};
       print_cuts<COPY_SLACK>(lay, n, count, limit, rule, every, 1);
       return;
     }
@@ -434,9 +444,13 @@ void move_origins_to_front(output_map& map, int from) {
 // plain token never passes: the line has room for that many behind its
 // end, and the bytes are all read before any is written.
 void move_rest_to_front(layout& lay, int from, int rest) {
-  if (__builtin_expect(rest <= LINE_SLACK, 1))
-    std::memmove(lay.line_buf, lay.line_buf + from, LINE_SLACK);
-  else
+  if (__builtin_expect(rest <= LINE_SLACK, 1)) {
+    // Through a buffer of a fixed size: moves the compiler makes itself,
+    // where a move of overlapping bytes would be a call.
+    char moved[LINE_SLACK];
+    std::memcpy(moved, lay.line_buf + from, LINE_SLACK);
+    std::memcpy(lay.line_buf, moved, LINE_SLACK);
+  } else
     std::memmove(lay.line_buf, lay.line_buf + from, static_cast<std::size_t>(rest));
 }
 

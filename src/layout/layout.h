@@ -106,7 +106,7 @@ struct layout {
   // token.
   int line_col = 0;
   int separators[LINE_CAPACITY];
-  int16_t separator_codes[LINE_CAPACITY];
+  int16_t separator_codes[LINE_CAPACITY] = {};  // all read when few are used: see filler.cpp
   int separator_count = 0;
   // Where the first and the latest tab of the open line stand. Only
   // comments and string literals hold tabs, so the common path never looks
