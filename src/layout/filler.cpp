@@ -110,6 +110,21 @@ struct as_planned {
   int held(int k) const { return held_blanks(codes[k]); }
 };
 
+// The same by a remembered plan, whose last pass starts to reach its
+// separators at first_reached.
+struct as_remembered {
+  const int16_t* codes;
+  const remembered_plan& plan;
+  int first_reached;
+  int met = 0;
+  int blanks(int k) {
+    const int code = codes[k];
+    return plan.blanks[code] + blank_of_last_pass((plan.in_last_pass >> code) & 1,
+                                                  first_reached, plan.reached, met);
+  }
+  int held(int k) const { return held_blanks(codes[k]); }
+};
+
 // A line the passes widened: its codes as they left them, the blanks held
 // as the codes were before.
 struct as_widened {
@@ -315,6 +330,35 @@ void print_line(layout& lay, int n) {
 // its cuts would cost more than it saves.
 constexpr int FEW_SEPARATORS = 8;
 
+static_assert(FEW_SEPARATORS < 1 << KEY_COUNT_BITS, "a key counts every separator of a short line");
+
+// The remembered plan of the open line's first `count` separators, a short
+// line `width` columns wide: found in the memo, or worked out and put
+// there. Null when the line's plan is not one to remember.
+const remembered_plan* plan_of_short_line(layout& lay, int count, int width) {
+  const int16_t* codes = lay.separator_codes;
+  const int limit = lay.options.right_limit;
+  const int deficit = limit - width;
+  if (deficit >= KEY_DEFICITS) return nullptr;
+  // The same eight steps for every line, those past its separators adding
+  // nothing: a loop as long as the line would end at a count no processor
+  // could predict. The codes past them are those of earlier lines, or the
+  // -1 that put_plainly stores where no separator stands.
+  static constexpr uint64_t NIBBLE_OF[16] = {
+      uint64_t{1} << 0,  uint64_t{1} << 4,  uint64_t{1} << 8,  uint64_t{1} << 12,
+      uint64_t{1} << 16, uint64_t{1} << 20, uint64_t{1} << 24, uint64_t{1} << 28,
+      uint64_t{1} << 32, uint64_t{1} << 36, uint64_t{1} << 40, 0, 0, 0, 0, 0};
+  static_assert(KEY_COUNT_BITS == 4 && PLAIN_CODES == 11, "a nibble for each code");
+  uint64_t key = uint64_t(deficit) << KEY_DEFICIT_SHIFT;
+  for (int k = 0; k < FEW_SEPARATORS; ++k)
+    key += NIBBLE_OF[codes[k] & 15] & (uint64_t{0} - uint64_t{k < count});
+  plan_memo& memo = lay.plans;
+  if (__builtin_expect(memo.target != limit, 0)) forget_plans(memo, limit);
+  remembered_plan& slot = memo_slot(memo, key);
+  if (slot.key == key || remember_plan(slot, key, limit)) return &slot;
+  return nullptr;
+}
+
 // Prints the first n bytes of the open line, holding `count` separators
 // and `width` columns wide, justified to the right limit by the plan for
 // a line without tabs.
@@ -323,10 +367,16 @@ void print_planned_line(layout& lay, int n, int count, int width, bool from_righ
   const int limit = lay.options.right_limit;
   plain_justification plan;
   if (count <= FEW_SEPARATORS) {
+    const uint64_t every[1] = {(uint64_t{1} << count) - 1};
+    if (const remembered_plan* known = plan_of_short_line(lay, count, width)) {
+      as_remembered rule{codes, *known,
+                         (known->admitted - known->reached) & -int{from_right}};
+      print_cuts<COPY_SLACK>(lay, n, count, limit, rule, every, 1);
+      return;
+    }
     int code_count[PLAIN_CODES] = {};
     for (int k = 0; k < count; ++k) ++code_count[codes[k]];
     plan_plain_justification(code_count, width, limit, from_right, plan);
-    const uint64_t every[1] = {(uint64_t{1} << count) - 1};
     as_planned rule{codes, plan};
     print_cuts<COPY_SLACK>(lay, n, count, width, rule, every, 1);
     return;
@@ -394,9 +444,13 @@ void move_origins_to_front(output_map& map, int from) {
 // plain token never passes: the line has room for that many behind its
 // end, and the bytes are all read before any is written.
 void move_rest_to_front(layout& lay, int from, int rest) {
-  if (__builtin_expect(rest <= LINE_SLACK, 1))
-    std::memmove(lay.line_buf, lay.line_buf + from, LINE_SLACK);
-  else
+  if (__builtin_expect(rest <= LINE_SLACK, 1)) {
+    // Through a buffer of a fixed size: moves the compiler makes itself,
+    // where a move of overlapping bytes would be a call.
+    char moved[LINE_SLACK];
+    std::memcpy(moved, lay.line_buf + from, LINE_SLACK);
+    std::memcpy(lay.line_buf, moved, LINE_SLACK);
+  } else
     std::memmove(lay.line_buf, lay.line_buf + from, static_cast<std::size_t>(rest));
 }
 

@@ -366,4 +366,127 @@ TEST(Justify, BrokenLinesOfTheFillerMatchTheRuleAsWritten) {
   }
 }
 
+// Short lines take plans the filler remembers: the same shapes of line
+// come back, from either end, in one layout, while other shapes take the
+// same slots, and the limit changes under it. Every line must still be
+// the rule's.
+TEST(Justify, RememberedPlansOfShortLinesMatchTheRuleAsWritten) {
+  random_numbers next{4242};
+  const int16_t pass_codes[] = {0, 1, 4, 8, 9, 10};
+  struct shape {
+    token_stream stream;
+    std::string bytes;
+    std::vector<int16_t> codes;
+  };
+  std::vector<shape> shapes(3000);
+  for (shape& s : shapes) {
+    const int pieces = 2 + static_cast<int>(next(8));  // up to 8 separators
+    for (int p = 0; p < pieces; ++p) {
+      int code = NO_SEPARATOR;
+      if (p > 0) {
+        code = pass_codes[next(6)];
+        s.bytes += ' ';
+        s.codes.push_back(static_cast<int16_t>(code));
+      }
+      const std::string text(1 + next(4), 'x');  // the line stays narrower than either limit
+      s.stream.push_back({code, text});
+      s.bytes += text;
+      s.codes.insert(s.codes.end(), text.size(), TEXT);
+    }
+  }
+  pakto_test::captured_layout run(50);
+  bool from_right = false;
+  for (int round = 0; round < 20000; ++round) {
+    // Half the rounds at another limit: what was remembered for the first
+    // does not hold for the second.
+    const int limit = round % 4000 < 2000 ? 50 : 47;
+    run.lay().options.right_limit = limit;
+    // A few shapes most of the time, as real code has them, and now and
+    // then any.
+    const shape& s = shapes[next(round % 3 == 0 ? 3000 : 40)];
+    const bool want_right = next(2) == 1;
+    if (want_right != from_right) {
+      // One broken line turns the direction.
+      lay_out(run, {{NO_SEPARATOR, std::string(static_cast<std::size_t>(limit), 'q')}, {10, "z"}});
+      from_right = want_right;
+    }
+    token_stream stream = s.stream;
+    stream.push_back({0, std::string(static_cast<std::size_t>(limit), 'y')});
+    const std::string printed = lay_out(run, stream);
+    std::vector<int16_t> expected_codes = s.codes;
+    reference_justify(s.bytes, expected_codes, limit, 8, from_right ? 1 : 0);
+    std::string expected;
+    for (std::size_t i = 0; i < s.bytes.size(); ++i)
+      expected += expected_codes[i] < 0 ? std::string(1, s.bytes[i])
+                                        : std::string(static_cast<std::size_t>(expected_codes[i] / 10), ' ');
+    ASSERT_EQ(printed.substr(0, printed.find('\n')), expected)
+        << "round " << round << ", limit " << limit << (from_right ? ", from the right" : "");
+  }
+}
+
+// Lines whose plans take the same slot of the memo, in turn: each finds
+// the other's plan there, and must not take it for its own.
+TEST(Justify, ShortLinesWhosePlansShareASlotKeepTheirOwn) {
+  const int limit = 250;
+  const std::vector<std::vector<int16_t>> code_sets = {{8}, {9}, {8, 8}, {9, 10}, {1, 9, 4}};
+  struct line_shape {
+    std::vector<int16_t> codes;
+    int deficit;
+  };
+  // The line of the codes, its first text as long as it takes to lack
+  // `deficit` columns.
+  auto stream_of = [](const line_shape& shape, int width) {
+    token_stream stream;
+    int rest = 0;
+    for (int16_t code : shape.codes) rest += 1 + pakto::held_blanks(code);
+    stream.push_back({NO_SEPARATOR, std::string(static_cast<std::size_t>(width - rest), 'x')});
+    for (int16_t code : shape.codes) stream.push_back({code, "x"});
+    return stream;
+  };
+  auto slot_of = [&](const line_shape& shape) {
+    uint64_t key = uint64_t(shape.deficit) << pakto::KEY_DEFICIT_SHIFT;
+    for (int16_t code : shape.codes) key += uint64_t{1} << (pakto::KEY_COUNT_BITS * code);
+    auto memo = std::make_unique<pakto::plan_memo>();
+    return &pakto::memo_slot(*memo, key) - memo->slots;
+  };
+  std::vector<std::vector<line_shape>> by_slot(pakto::MEMO_SLOTS);
+  for (const auto& codes : code_sets)
+    for (int deficit = 1; deficit <= 200; ++deficit) {
+      line_shape shape{codes, deficit};
+      by_slot[static_cast<std::size_t>(slot_of(shape))].push_back(shape);
+    }
+  int pairs = 0;
+  for (const auto& sharing : by_slot) {
+    if (sharing.size() < 2) continue;
+    ++pairs;
+    pakto_test::captured_layout run(limit);
+    for (int turn = 0; turn < 4; ++turn) {
+      const line_shape& shape = sharing[static_cast<std::size_t>(turn % 2)];
+      token_stream stream = stream_of(shape, limit - shape.deficit);
+      std::string bytes;
+      std::vector<int16_t> codes;
+      for (const auto& [code, text] : stream) {
+        if (code != NO_SEPARATOR) {
+          bytes += ' ';
+          codes.push_back(code);
+        }
+        bytes += text;
+        codes.insert(codes.end(), text.size(), TEXT);
+      }
+      // The line and the long word behind it each turn the direction, so
+      // every turn starts from the left.
+      stream.push_back({0, std::string(static_cast<std::size_t>(limit), 'y')});
+      const std::string printed = lay_out(run, stream);
+      reference_justify(bytes, codes, limit, 8, 0);
+      std::string expected;
+      for (std::size_t i = 0; i < bytes.size(); ++i)
+        expected += codes[i] < 0 ? std::string(1, bytes[i])
+                                 : std::string(static_cast<std::size_t>(codes[i] / 10), ' ');
+      ASSERT_EQ(printed.substr(0, printed.find('\n')), expected)
+          << "deficit " << shape.deficit << ", turn " << turn;
+    }
+  }
+  EXPECT_GT(pairs, 10);  // the table above must give some
+}
+
 }  // namespace

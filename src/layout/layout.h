@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "layout/output.h"
+#include "layout/plan_memo.h"
 #include "layout/source_map.h"
 
 namespace pakto {
@@ -105,7 +106,7 @@ struct layout {
   // token.
   int line_col = 0;
   int separators[LINE_CAPACITY];
-  int16_t separator_codes[LINE_CAPACITY];
+  int16_t separator_codes[LINE_CAPACITY] = {};  // all read when few are used: see filler.cpp
   int separator_count = 0;
   // Where the first and the latest tab of the open line stand. Only
   // comments and string literals hold tabs, so the common path never looks
@@ -121,6 +122,7 @@ struct layout {
 
   tab_map tabs;  // working space of the justification of lines with tabs
   code_map codes_by_value;  // and of lines without
+  plan_memo plans;  // the plans of short lines without tabs
 
   // The source map of the output, when one is asked for: the origins of
   // the open line's tokens, turned into segments as each line is printed.
@@ -266,16 +268,29 @@ void map_codes(const int16_t* codes, int count, code_map& map);
 int plan_plain_justification(const int* code_count, int& width, int target, bool from_right,
                              plain_justification& plan);
 
-// The blanks the next separator from the left prints; `met` counts the
-// separators of the last pass met so far. Free of branches: the codes
-// follow no pattern a processor could predict.
-inline int justified_blanks(const plain_justification& plan, int code, int& met) {
-  int admitted = plan.in_last_pass[code];
-  int last = admitted & (static_cast<unsigned>(met - plan.first_reached) <
-                         static_cast<unsigned>(plan.reached));
+// The blank the last pass gives the next separator from the left, 1 or 0,
+// when it admits the separator (`admitted` 1) and the separator is one of
+// the `reached` from first_reached on; `met` counts the separators of the
+// last pass met so far. Free of branches: the codes follow no pattern a
+// processor could predict.
+inline int blank_of_last_pass(int admitted, int first_reached, int reached, int& met) {
+  int last = admitted & (static_cast<unsigned>(met - first_reached) <
+                         static_cast<unsigned>(reached));
   met += admitted;
-  return plan.blanks[code] + last;
+  return last;
 }
+// The blanks the next separator from the left prints.
+inline int justified_blanks(const plain_justification& plan, int code, int& met) {
+  return plan.blanks[code] +
+         blank_of_last_pass(plan.in_last_pass[code], plan.first_reached, plan.reached, met);
+}
+
+// A short line's plan, remembered in `slot` under its key (see
+// plan_memo.h) for a line `target` wide once justified: worked out and put
+// there. False, the slot as it was, for a plan the slot cannot hold.
+bool remember_plan(remembered_plan& slot, uint64_t key, int target);
+// Empties the memo, for plans that reach `target`.
+void forget_plans(plan_memo& memo, int target);
 
 // The separators of a line justified by the plan that cut its bytes, 64 to
 // a word as in the map: every one that may print other than the blanks it
