@@ -1,5 +1,7 @@
 #include "pass/format.h"
 
+#include <algorithm>
+
 #include "scanner/readers.h"
 
 namespace pakto {
@@ -87,16 +89,16 @@ token_lookbehind put_token(formatter& f, token_lookbehind prev, token_kind kind,
 // until its comment ends. Kept out of line: the common path never comes
 // here.
 // With a map, a held comment's pieces begin where its first began, each
-// later one at the start of the next line.
-__attribute__((noinline)) token_lookbehind put_comment_piece(formatter& f,
-                                                             token_lookbehind prev,
-                                                             token_kind kind, const char* text,
-                                                             int len) {
+// later one at the start of the next line. A piece read beside a walk
+// comes with its origin, which the walk knows and the scanner does not.
+__attribute__((noinline)) token_lookbehind put_comment_piece(
+    formatter& f, token_lookbehind prev, token_kind kind, const char* text, int len,
+    const token_origin* known = nullptr) {
   comment_stripper& stripper = f.stripper;
   const bool mapped = f.lay.map != nullptr;
   token_origin origin{0, 0, 0};
   if (mapped) {
-    origin = origin_of(f, kind, text);
+    origin = known != nullptr ? *known : origin_of(f, kind, text);
     if (!stripper.inside) f.held_origin = origin;
   }
   switch (stripper.take(kind, text, len, reading_of_piece(f.scan))) {
@@ -159,14 +161,21 @@ struct walk_origins {
   uint32_t line;
   std::size_t after;     // behind the last token passed to, from the base
   output_map* map;
+  uint32_t noted_line, noted_column;  // of the origin noted last (vlq_writer's)
 };
 
-__attribute__((noinline)) void pass_lines(walk_origins& w, byte_ptr base, std::size_t from,
-                                          std::size_t at) {
-  for (std::size_t i = from; i < at; ++i) {
-    if (base[i] != '\n') continue;
-    ++w.line;
-    w.line_begin = i + 1;
+// The lines of a gap too long for one read of the marks, or of a literal
+// read beside the walk: a read of them at a time.
+__attribute__((noinline)) void pass_lines(walk_origins& w, const uint64_t* newlines,
+                                          std::size_t from, std::size_t at) {
+  while (from < at) {
+    const std::size_t n = std::min<std::size_t>(at - from, plain_detail::BITS_FROM);
+    const uint64_t passed = plain_detail::bits_from(newlines, from) & ((uint64_t{1} << n) - 1);
+    if (passed != 0) {
+      w.line += static_cast<uint32_t>(__builtin_popcountll(passed));
+      w.line_begin = from + static_cast<std::size_t>(64 - __builtin_clzll(passed));
+    }
+    from += n;
   }
 }
 
@@ -178,7 +187,7 @@ __attribute__((always_inline)) inline void pass_to(const formatter& f, walk_orig
   const std::size_t gap = at - from;
   w.after = at + static_cast<std::size_t>(len);
   if (__builtin_expect(gap >= plain_detail::BITS_FROM, 0)) {
-    pass_lines(w, f.scan.marks.base, from, at);
+    pass_lines(w, f.scan.marks.newlines, from, at);
     return;
   }
   const uint64_t newlines =
@@ -188,14 +197,26 @@ __attribute__((always_inline)) inline void pass_to(const formatter& f, walk_orig
     w.line_begin = from + static_cast<std::size_t>(64 - __builtin_clzll(newlines));
   }
 }
-// And its origin noted, the token standing at `position` of the line.
+// And its origin noted at origin `o`, the token standing at `position`
+// of the line: its input line and column, and its near fields against the
+// origin noted before it.
+__attribute__((always_inline)) inline void note_walked_at(const formatter& f, walk_origins& w,
+                                                          token_origin& o, int position,
+                                                          std::size_t at, int len) {
+  pass_to(f, w, at, len);
+  const uint32_t column = static_cast<uint32_t>(at - w.line_begin);
+  const uint32_t near =
+      near_tail_of(w.line - w.noted_line, column - w.noted_column + NEAR_TAIL_REACH);
+  w.noted_line = w.line;
+  w.noted_column = column;
+  o = {position, w.line, column, near};
+}
 __attribute__((always_inline)) inline void note_walked(const formatter& f, walk_origins& w,
                                                        const plain_token& token, int position) {
   const std::size_t at =
       static_cast<std::size_t>(reinterpret_cast<byte_ptr>(token.text) - f.scan.marks.base);
-  pass_to(f, w, at, token.len);
   output_map& map = *w.map;
-  map.origins[map.count++] = {position, w.line, static_cast<uint32_t>(at - w.line_begin)};
+  note_walked_at(f, w, map.origins[map.count++], position, at, token.len);
 }
 
 // The common case of plain tokens: each joined by a step of the table and
@@ -304,13 +325,18 @@ __attribute__((noinline)) void begin_walk_origins(formatter& f, const plain_walk
   const input_window& in = f.scan.input;
   if (f.origin_line != f.scan.line_no) find_origin_line(f, f.scan.line_no, in.pos);
   const uint64_t base_offset = in.block_offset + static_cast<uint64_t>(f.scan.marks.base - in.block);
-  w = {base_offset, f.origin_line_start - base_offset, f.origin_line, walk.began, f.lay.map};
+  const vlq_writer& notes = f.lay.map->writer;
+  w = {base_offset,        f.origin_line_start - base_offset, f.origin_line, walk.began,
+       f.lay.map,          notes.noted_line,                  notes.noted_column};
 }
 
 // And ends where the walk ends, for the scanner's tokens behind it.
 __attribute__((noinline)) void end_walk_origins(formatter& f, const walk_origins& w) {
   f.origin_line = w.line;
   f.origin_line_start = w.base_offset + w.line_begin;
+  vlq_writer& notes = f.lay.map->writer;
+  notes.noted_line = w.noted_line;
+  notes.noted_column = w.noted_column;
 }
 
 // A token put the careful way stands at the end of the line.
@@ -320,13 +346,34 @@ __attribute__((noinline)) void note_careful(formatter& f, walk_origins& w,
 }
 
 // A string literal or a comment read beside the walk, joined and put as
-// the scanner's are.
+// the scanner's are; with a map, noted with its origin.
 token_lookbehind put_literal(formatter& f, token_lookbehind prev, token_kind kind,
-                             const plain_token& token) {
+                             const plain_token& token, const token_origin* origin) {
   const token_class cls = token_class_of(f.scan.options.modula_mode, kind, token.text, token.len);
   place_separator(f, f.policy.entry(prev, cls), prev, token.text, token.len);
+  if (origin != nullptr) note_origin(f.lay, token.len, origin->line, origin->column);
   emit_padded_text(f.lay, token.text, token.len);
   return remember(prev, cls, token.len);
+}
+
+// With a map: where a literal read beside the walk began, which the walk
+// passes to. Its lines are passed with the gap behind it, which begins at
+// its start. The layout notes it, so the walk's notes go back to the
+// writer's for it, and come back after.
+__attribute__((noinline)) token_origin note_beside(formatter& f, walk_origins& w,
+                                                   const plain_token& token) {
+  const std::size_t at =
+      static_cast<std::size_t>(reinterpret_cast<byte_ptr>(token.text) - f.scan.marks.base);
+  pass_to(f, w, at, 0);
+  vlq_writer& notes = w.map->writer;
+  notes.noted_line = w.noted_line;
+  notes.noted_column = w.noted_column;
+  return {0, w.line, static_cast<uint32_t>(at - w.line_begin)};
+}
+__attribute__((noinline)) void noted_beside(walk_origins& w) {
+  const vlq_writer& notes = w.map->writer;
+  w.noted_line = notes.noted_line;
+  w.noted_column = notes.noted_column;
 }
 
 // The plain tokens from the scanner's next byte on, read from the marks of
@@ -336,9 +383,13 @@ token_lookbehind put_literal(formatter& f, token_lookbehind prev, token_kind kin
 // With a map, every token it puts is noted.
 token_lookbehind take_plain_run(formatter& f, token_lookbehind prev) {
   static const plain_runners runners = chosen_runners();
+  const bool mapped = f.lay.map != nullptr;
+  // The walk notes its tokens against the input of the origin noted last:
+  // an input's first token is the scanner's to note.
+  if (__builtin_expect(mapped, 0) && f.lay.map->writer.noted_source != f.lay.map->source)
+    return prev;
   plain_run run;
   if (!begin_plain_walk(f.scan, run.walk)) return prev;
-  const bool mapped = f.lay.map != nullptr;
   plain_runner run_plainly = runners.unmapped;
   walk_origins w;
   if (__builtin_expect(mapped, 0)) {
@@ -357,18 +408,18 @@ token_lookbehind take_plain_run(formatter& f, token_lookbehind prev) {
                                                                              : run_stop::not_plain;
     if (stop == run_stop::not_plain) {
       token_kind kind;
-      // With a map, the scanner reads literals and comments, and notes
-      // where each of their lines began.
-      if (__builtin_expect(mapped, 0) ||
-          !take_literal_beside(f.scan, run.walk, !f.strip_comments, token, kind))
-        break;
+      if (!take_literal_beside(f.scan, run.walk, !f.strip_comments, token, kind)) break;
       set_counts(f.lay, run.line);
       const token_lookbehind before =
           exact(plain_step_table::lookbehind_of(run.state), token.text);
+      token_origin origin;
+      if (__builtin_expect(mapped, 0)) origin = note_beside(f, w, token);
+      const token_origin* noted = mapped ? &origin : nullptr;
       const token_lookbehind after =
           f.strip_comments && is_comment_piece(kind)
-              ? put_comment_piece(f, before, kind, token.text, token.len)
-              : put_literal(f, before, kind, token);
+              ? put_comment_piece(f, before, kind, token.text, token.len, noted)
+              : put_literal(f, before, kind, token, noted);
+      if (__builtin_expect(mapped, 0)) noted_beside(w);
       run.state = plain_step_table::base_of(after);
       run.line = counts_of(f.lay);
       continue;
