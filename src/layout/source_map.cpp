@@ -160,7 +160,8 @@ const near_heads NEAR_HEADS;
 constexpr uint32_t near_tail_at(int line, int from) {
   const char* digits = BASE64;
   const int step = from - NEAR_TAIL_REACH;
-  uint32_t v = step < 0 ? (static_cast<uint32_t>(-step) << 1) | 1 : static_cast<uint32_t>(step) << 1;
+  uint32_t v = step < 0 ? (static_cast<uint32_t>(-step) << 1) | 1
+                        : static_cast<uint32_t>(step) << 1;
   uint32_t text = static_cast<unsigned char>(digits[line << 1]);
   int len = 1;
   do {
@@ -175,7 +176,8 @@ constexpr uint32_t near_tail_at(int line, int from) {
 constexpr near_tail_table make_near_tails() {
   near_tail_table t{};
   for (int line = 0; line < 2; ++line)
-    for (int from = 0; from < 2 * NEAR_TAIL_REACH; ++from) t.of[line][from] = near_tail_at(line, from);
+    for (int from = 0; from < 2 * NEAR_TAIL_REACH; ++from)
+      t.of[line][from] = near_tail_at(line, from);
   return t;
 }
 static_assert(make_near_tails().of[0][NEAR_TAIL_REACH] == (2u << 24 | 'A' << 8 | 'A'),

@@ -219,6 +219,86 @@ __attribute__((always_inline)) inline void note_walked(const formatter& f, walk_
   note_walked_at(f, w, map.origins[map.count++], position, at, token.len);
 }
 
+// The loop below notes its tokens by the fewest values it carries from one
+// to the next: the start of the token before, and the line it stood on.
+// Only white space stands between two tokens of a walk and none holds a
+// newline, so the lines between two tokens are those from the start of
+// the one before; and on one line, a token's column is as far from the one
+// before as its start. The first token the loop notes is noted against
+// the origin noted before the loop, which may be no token of the walk:
+// its near fields are made again from its line and column (settle_first)
+// before anything reads them.
+struct loop_notes {
+  std::size_t last_at;  // from the marks' base; at first, where the walk stands
+  uint64_t line_begin;
+  uint32_t line;
+  token_origin* next;  // where the next origin goes: the map's count is set when the loop ends
+};
+
+// A token behind lines the loop passes, or a gap too long for one read of
+// the marks: the token noted, and where its line began. The loop's rare
+// branch, built into it: called out, it would cost a call of the C
+// library to count the bits on processors that lack the instruction.
+struct noted_across {
+  token_origin origin;
+  uint64_t line_begin;
+};
+__attribute__((always_inline)) inline noted_across note_across(const uint64_t* newlines,
+                                                              loop_notes notes, std::size_t at,
+                                                              uint64_t passed, int position) {
+  uint32_t line = notes.line;
+  uint64_t line_begin = notes.line_begin;
+  if (at - notes.last_at < plain_detail::BITS_FROM) {
+    // The newlines of the gap, one read: `passed`.
+    line += static_cast<uint32_t>(__builtin_popcountll(passed));
+    line_begin = notes.last_at + static_cast<std::size_t>(64 - __builtin_clzll(passed));
+  } else {
+    walk_origins lines{};
+    lines.line = line;
+    lines.line_begin = line_begin;
+    pass_lines(lines, newlines, notes.last_at, at);
+    line = lines.line;
+    line_begin = lines.line_begin;
+  }
+  const uint32_t column = static_cast<uint32_t>(at - line_begin);
+  const uint32_t last_column = static_cast<uint32_t>(notes.last_at - notes.line_begin);
+  const uint32_t near = near_tail_of(line - notes.line, column - last_column + NEAR_TAIL_REACH);
+  return {{position, line, column, near}, line_begin};
+}
+
+__attribute__((always_inline)) inline void note_in_loop(const formatter& f, loop_notes& notes,
+                                                        const plain_token& token,
+                                                        int position) {
+  const window_marks& marks = f.scan.marks;
+  const std::size_t at =
+      static_cast<std::size_t>(reinterpret_cast<byte_ptr>(token.text) - marks.base);
+  const std::size_t gap = at - notes.last_at;
+  const uint64_t passed =
+      plain_detail::bits_from(marks.newlines, notes.last_at) & ((uint64_t{1} << (gap & 63)) - 1);
+  if (__builtin_expect((gap >= plain_detail::BITS_FROM) | (passed != 0), 0)) {
+    const noted_across across = note_across(marks.newlines, notes, at, passed, position);
+    *notes.next++ = across.origin;
+    notes.line = across.origin.line;
+    notes.line_begin = across.line_begin;
+  } else {
+    const std::size_t step = gap + NEAR_TAIL_REACH;
+    const uint32_t near = step < 2 * NEAR_TAIL_REACH ? NEAR_TAILS.of[0][step] : 0;
+    *notes.next++ = {position, notes.line, static_cast<uint32_t>(at - notes.line_begin), near};
+  }
+  notes.last_at = at;
+}
+
+// The near fields of origin `first` made again against the origin noted
+// before the loop, if it has been noted; returns the origin the next
+// settle_first is for: none once it is made.
+constexpr int NO_FIRST = ORIGIN_CAPACITY + 1;
+__attribute__((noinline)) int settle_first(output_map& map, int first, const walk_origins& w) {
+  if (first >= map.count) return first;
+  token_origin& o = map.origins[first];
+  o.near = near_tail_of(o.line - w.noted_line, o.column - w.noted_column + NEAR_TAIL_REACH);
+  return NO_FIRST;
+}
+
 // The common case of plain tokens: each joined by a step of the table and
 // put by stores alone, until one needs more. The loop calls out only to
 // break a line too wide for the next separator, and the run is a copy that
@@ -229,7 +309,9 @@ __attribute__((always_inline)) inline run_stop put_plainly_while_it_fits(formatt
                                                                         plain_token& stopped_at,
                                                                         walk_origins& w) {
   plain_run run = state;
-  walk_origins origins = w;
+  output_map* const map = w.map;
+  loop_notes notes{w.after, w.line_begin, w.line, mapped ? map->origins + map->count : nullptr};
+  int first = mapped ? map->count : NO_FIRST;
   plain_token token;
   run_stop stop = run_stop::not_plain;
   while (next_plain_token(f.scan.marks, run.walk, token)) {
@@ -244,13 +326,22 @@ __attribute__((always_inline)) inline run_stop put_plainly_while_it_fits(formatt
         break;
       }
       set_counts(f.lay, run.line);
+      if (mapped) {
+        map->count = static_cast<int>(notes.next - map->origins);
+        first = settle_first(*map, first, w);
+      }
       emit_separator(f.lay, step.code);
+      // A line printed takes its origins away.
+      if (mapped) {
+        notes.next = map->origins + map->count;
+        if (first != NO_FIRST) first = map->count;
+      }
       run.line = counts_of(f.lay);
       put_plainly(f.lay, run.line, JOIN_NOTHING, 0, token.text, token.len);
     } else {
       put_plainly(f.lay, run.line, step.code, step.blanks, token.text, token.len);
     }
-    if (mapped) note_walked(f, origins, token, static_cast<int>(run.line.len) - token.len);
+    if (mapped) note_in_loop(f, notes, token, static_cast<int>(run.line.len) - token.len);
     run.state = step.next_base;
     // A mode word is noted where it stands; "end;" and "end else", by far
     // the most common, leave the scanner in plain code and the run goes on.
@@ -260,7 +351,17 @@ __attribute__((always_inline)) inline run_stop put_plainly_while_it_fits(formatt
     }
   }
   state = run;
-  if (mapped) w = origins;
+  // The loop has noted a token when it has settled its first, or has one
+  // to settle.
+  if (mapped) map->count = static_cast<int>(notes.next - map->origins);
+  if (mapped && (first == NO_FIRST || first < map->count)) {
+    settle_first(*map, first, w);
+    w.after = notes.last_at;
+    w.line = notes.line;
+    w.line_begin = notes.line_begin;
+    w.noted_line = notes.line;
+    w.noted_column = static_cast<uint32_t>(notes.last_at - notes.line_begin);
+  }
   stopped_at = token;
   return stop;
 }
