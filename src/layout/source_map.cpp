@@ -162,15 +162,17 @@ constexpr uint32_t near_tail_at(int line, int from) {
   const int step = from - NEAR_TAIL_REACH;
   uint32_t v = step < 0 ? (static_cast<uint32_t>(-step) << 1) | 1
                         : static_cast<uint32_t>(step) << 1;
-  uint32_t text = static_cast<unsigned char>(digits[line << 1]);
+  uint32_t text = static_cast<uint32_t>(static_cast<unsigned char>(digits[line << 1]))
+                  << byte_shift(0);
   int len = 1;
   do {
     uint32_t digit = v & 31;
     v >>= 5;
     if (v != 0) digit |= 32;
-    text |= static_cast<uint32_t>(static_cast<unsigned char>(digits[digit])) << (8 * len++);
+    text |= static_cast<uint32_t>(static_cast<unsigned char>(digits[digit]))
+            << byte_shift(len++);
   } while (v != 0);
-  return text | static_cast<uint32_t>(len) << 24;
+  return text | static_cast<uint32_t>(len) << byte_shift(3);
 }
 
 constexpr near_tail_table make_near_tails() {
@@ -180,9 +182,11 @@ constexpr near_tail_table make_near_tails() {
       t.of[line][from] = near_tail_at(line, from);
   return t;
 }
-static_assert(make_near_tails().of[0][NEAR_TAIL_REACH] == (2u << 24 | 'A' << 8 | 'A'),
+static_assert(make_near_tails().of[0][NEAR_TAIL_REACH] ==
+                  (2u << byte_shift(3) | 'A' << byte_shift(1) | 'A' << byte_shift(0)),
               "the same line and column: two digits");
-static_assert(make_near_tails().of[1][0] >> 24 == 3, "a column 256 back: three digits");
+static_assert(make_near_tails().of[1][0] >> byte_shift(3) == 3,
+              "a column 256 back: three digits");
 
 // The fields a segment is written against: those of the segment before.
 struct segment_fields {
@@ -279,7 +283,7 @@ __attribute__((always_inline)) inline char* put_segments(vlq_writer& w, char* to
       std::memcpy(p, head.text, 4);
       p += head.len;
       std::memcpy(p, &near, 4);
-      p += near >> 24;
+      p += near_length(near);
     } else {
       p = put_far_token(w, p, tokens, i, base + at, base + column, source,
                         heads != NEAR_HEADS.head);

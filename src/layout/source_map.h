@@ -69,6 +69,17 @@ struct token_origin {
 // bytes, their number in the high byte, which a store of all four writes
 // behind them. 0 for any other.
 constexpr int NEAR_TAIL_REACH = 256;
+
+// Byte `i` of a 32-bit value as a store of it puts it in memory.
+constexpr int byte_shift(int i) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  return 8 * (3 - i);
+#else
+  return 8 * i;
+#endif
+}
+// The number of digits of near fields.
+inline int near_length(uint32_t near) { return static_cast<int>((near >> byte_shift(3)) & 0xff); }
 struct near_tail_table {
   uint32_t of[2][2 * NEAR_TAIL_REACH];
 };
