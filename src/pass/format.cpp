@@ -447,34 +447,43 @@ __attribute__((noinline)) void note_careful(formatter& f, walk_origins& w,
 }
 
 // A string literal or a comment read beside the walk, joined and put as
-// the scanner's are; with a map, noted with its origin.
+// the scanner's are.
 token_lookbehind put_literal(formatter& f, token_lookbehind prev, token_kind kind,
-                             const plain_token& token, const token_origin* origin) {
+                             const plain_token& token) {
   const token_class cls = token_class_of(f.scan.options.modula_mode, kind, token.text, token.len);
   place_separator(f, f.policy.entry(prev, cls), prev, token.text, token.len);
-  if (origin != nullptr) note_origin(f.lay, token.len, origin->line, origin->column);
   emit_padded_text(f.lay, token.text, token.len);
   return remember(prev, cls, token.len);
 }
 
-// With a map: where a literal read beside the walk began, which the walk
-// passes to. Its lines are passed with the gap behind it, which begins at
-// its start. The layout notes it, so the walk's notes go back to the
-// writer's for it, and come back after.
-__attribute__((noinline)) token_origin note_beside(formatter& f, walk_origins& w,
-                                                   const plain_token& token) {
+// The same with a map, noted where it began, which the walk passes to. Its
+// lines are passed with the gap behind it, which begins at its start. The
+// layout notes it, so the walk's notes go back to the writer's for it, and
+// come back after.
+__attribute__((noinline)) token_lookbehind put_noted_literal(formatter& f, walk_origins& w,
+                                                             token_lookbehind prev,
+                                                             token_kind kind,
+                                                             const plain_token& token) {
   const std::size_t at =
       static_cast<std::size_t>(reinterpret_cast<byte_ptr>(token.text) - f.scan.marks.base);
   pass_to(f, w, at, 0);
   vlq_writer& notes = w.map->writer;
   notes.noted_line = w.noted_line;
   notes.noted_column = w.noted_column;
-  return {0, w.line, static_cast<uint32_t>(at - w.line_begin)};
-}
-__attribute__((noinline)) void noted_beside(walk_origins& w) {
-  const vlq_writer& notes = w.map->writer;
+  const token_origin origin{0, w.line, static_cast<uint32_t>(at - w.line_begin)};
+  if (f.strip_comments && is_comment_piece(kind)) {
+    prev = put_comment_piece(f, prev, kind, token.text, token.len, &origin);
+  } else {
+    const token_class cls =
+        token_class_of(f.scan.options.modula_mode, kind, token.text, token.len);
+    place_separator(f, f.policy.entry(prev, cls), prev, token.text, token.len);
+    note_origin(f.lay, token.len, origin.line, origin.column);
+    emit_padded_text(f.lay, token.text, token.len);
+    prev = remember(prev, cls, token.len);
+  }
   w.noted_line = notes.noted_line;
   w.noted_column = notes.noted_column;
+  return prev;
 }
 
 // The plain tokens from the scanner's next byte on, read from the marks of
@@ -513,14 +522,11 @@ token_lookbehind take_plain_run(formatter& f, token_lookbehind prev) {
       set_counts(f.lay, run.line);
       const token_lookbehind before =
           exact(plain_step_table::lookbehind_of(run.state), token.text);
-      token_origin origin;
-      if (__builtin_expect(mapped, 0)) origin = note_beside(f, w, token);
-      const token_origin* noted = mapped ? &origin : nullptr;
       const token_lookbehind after =
-          f.strip_comments && is_comment_piece(kind)
-              ? put_comment_piece(f, before, kind, token.text, token.len, noted)
-              : put_literal(f, before, kind, token, noted);
-      if (__builtin_expect(mapped, 0)) noted_beside(w);
+          __builtin_expect(mapped, 0) ? put_noted_literal(f, w, before, kind, token)
+          : f.strip_comments && is_comment_piece(kind)
+              ? put_comment_piece(f, before, kind, token.text, token.len)
+              : put_literal(f, before, kind, token);
       run.state = plain_step_table::base_of(after);
       run.line = counts_of(f.lay);
       continue;
