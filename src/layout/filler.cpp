@@ -644,6 +644,7 @@ void abandon_line(layout& lay) {
   if (lay.map != nullptr) {
     lay.map->count = 0;
     if (lay.streamed) map_held_line(lay, 0, true);
+    forget_notes(lay.map->writer);
   }
   if (lay.streamed) write_newline(lay.out);
   reset_line(lay);
@@ -654,7 +655,8 @@ void note_origin(layout& lay, int len, uint32_t line, uint32_t column) {
   make_room(lay, len);
   output_map& map = *lay.map;
   map.token_start = lay.line_len;
-  map.origins[map.count++] = {lay.line_len, line, column};
+  map.origins[map.count++] = {lay.line_len, line, column,
+                              note_near(map.writer, map.source, line, column)};
 }
 
 void emit_noted_plain_text(layout& lay, const char* text, int len, uint32_t line,
@@ -668,7 +670,7 @@ void emit_noted_plain_text(layout& lay, const char* text, int len, uint32_t line
   // for those stores to drain, once a token.
   __asm__("" : "+r"(col));
   map.token_start = at;
-  map.origins[map.count++] = {at, line, column};
+  map.origins[map.count++] = {at, line, column, note_near(map.writer, map.source, line, column)};
   copy_run(lay.line_buf + at, text, len);
   lay.line_len = at + len;
   lay.line_col = col + len;
@@ -676,7 +678,9 @@ void emit_noted_plain_text(layout& lay, const char* text, int len, uint32_t line
 
 void note_origin_within(layout& lay, int offset, uint32_t line, uint32_t column) {
   output_map& map = *lay.map;
-  if (map.count < ORIGIN_CAPACITY) map.origins[map.count++] = {map.token_start + offset, line, column};
+  if (map.count < ORIGIN_CAPACITY)
+    map.origins[map.count++] = {map.token_start + offset, line, column,
+                                note_near(map.writer, map.source, line, column)};
 }
 
 void restart_layout(layout& lay, int fd) {

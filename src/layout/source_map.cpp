@@ -8,7 +8,7 @@ namespace pakto {
 
 namespace {
 
-const char BASE64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char BASE64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // Room for a segment: straight in the map's block, or a buffer that goes
 // to the string.
@@ -122,25 +122,23 @@ constexpr int SEGMENT_BATCH = 64;
 constexpr std::size_t LONGEST_SEGMENT = 1 + 4 * 14;
 constexpr std::size_t BATCH_ROOM = SEGMENT_BATCH * LONGEST_SEGMENT + 1;
 
-// The common segments are written in two halves, each from a table made
-// once: the separator, a column 0 to NEAR_COLUMNS - 1 behind the segment
-// before and the same input; then the input line, the same or the next,
-// and a column NEAR_SOURCE_COLUMN columns from the one before, either
-// way. Nearly every segment of a map is one of these: the tokens of a line
-// come out as close together as they went in, and when they move to the
-// next input line, go back at most a line's width. Each half is one load
-// and one store of four bytes (the bytes behind its text are overwritten
-// by what follows), and its length.
-constexpr int NEAR_COLUMNS = 512, NEAR_SOURCE_COLUMN = 256;
+// The common segments are written in two halves: the separator, a column
+// 0 to NEAR_COLUMNS - 1 behind the segment before and the same input, from
+// a table made once; then the input line and column, the near fields the
+// origin was noted with (near_tail_of). Nearly every segment of a map is
+// one of these: the tokens of a line come out as close together as they
+// went in, and when they move to the next input line, go back at most a
+// line's width. Each half is one load and one store of four bytes (the
+// bytes behind its text are overwritten by what follows), and its length.
+constexpr int NEAR_COLUMNS = 512;
 struct table_text {
   char text[7];  // what a half writes, and bytes to spare for its store
   uint8_t len;
 };
-struct near_halves {
-  table_text head[NEAR_COLUMNS];           // ",", column, source 0
-  table_text first_head[NEAR_COLUMNS];     // the same without the ",": a line's first
-  table_text tail[2][2 * NEAR_SOURCE_COLUMN];  // line 0 or 1, source column
-  near_halves() {
+struct near_heads {
+  table_text head[NEAR_COLUMNS];        // ",", column, source 0
+  table_text first_head[NEAR_COLUMNS];  // the same without the ",": a line's first
+  near_heads() {
     for (int column = 0; column < NEAR_COLUMNS; ++column) {
       table_text& h = head[column];
       std::memset(h.text, 'A', sizeof h.text);
@@ -152,16 +150,43 @@ struct near_halves {
       f.text[sizeof f.text - 1] = 'A';
       f.len = static_cast<uint8_t>(h.len - 1);
     }
-    for (int line = 0; line < 2; ++line)
-      for (int from = 0; from < 2 * NEAR_SOURCE_COLUMN; ++from) {
-        table_text& t = tail[line][from];
-        std::memset(t.text, 'A', sizeof t.text);
-        char* end = put_field(put_field(t.text, line), from - NEAR_SOURCE_COLUMN);
-        t.len = static_cast<uint8_t>(end - t.text);
-      }
   }
 };
-const near_halves NEAR_HALVES;
+const near_heads NEAR_HEADS;
+
+// The near fields: the line's field, 0 or 1, and the column's, of a
+// column NEAR_TAIL_REACH from the one before either way; the digits and
+// their number packed as near_tail_of gives them.
+constexpr uint32_t near_tail_at(int line, int from) {
+  const char* digits = BASE64;
+  const int step = from - NEAR_TAIL_REACH;
+  uint32_t v = step < 0 ? (static_cast<uint32_t>(-step) << 1) | 1
+                        : static_cast<uint32_t>(step) << 1;
+  uint32_t text = static_cast<uint32_t>(static_cast<unsigned char>(digits[line << 1]))
+                  << byte_shift(0);
+  int len = 1;
+  do {
+    uint32_t digit = v & 31;
+    v >>= 5;
+    if (v != 0) digit |= 32;
+    text |= static_cast<uint32_t>(static_cast<unsigned char>(digits[digit]))
+            << byte_shift(len++);
+  } while (v != 0);
+  return text | static_cast<uint32_t>(len) << byte_shift(3);
+}
+
+constexpr near_tail_table make_near_tails() {
+  near_tail_table t{};
+  for (int line = 0; line < 2; ++line)
+    for (int from = 0; from < 2 * NEAR_TAIL_REACH; ++from)
+      t.of[line][from] = near_tail_at(line, from);
+  return t;
+}
+static_assert(make_near_tails().of[0][NEAR_TAIL_REACH] ==
+                  (2u << byte_shift(3) | 'A' << byte_shift(1) | 'A' << byte_shift(0)),
+              "the same line and column: two digits");
+static_assert(make_near_tails().of[1][0] >> byte_shift(3) == 3,
+              "a column 256 back: three digits");
 
 // The fields a segment is written against: those of the segment before.
 struct segment_fields {
@@ -175,8 +200,9 @@ struct shift_walk {
   int64_t added;
 };
 
-// A segment the tables do not hold, at `to`, after a "," unless `first`;
-// returns the end. Out of line: one segment in fifty comes here.
+// A segment the tables do not hold, at `to`, after a "," unless `first`,
+// written against `last`, which it becomes; returns the end. Out of line:
+// one segment in fifty comes here.
 __attribute__((noinline)) char* put_far_segment(char* to, const token_origin& t, int64_t at,
                                                 int64_t source, segment_fields& last,
                                                 bool first) {
@@ -195,21 +221,42 @@ __attribute__((noinline)) char* put_far_segment(char* to, const token_origin& t,
   return to;
 }
 
+// The fields of the last segment from an input among tokens[0, end) of
+// `source`, or those of the writer's last when none is.
+segment_fields last_written(const vlq_writer& w, const token_origin* tokens, int end,
+                            int64_t source) {
+  for (int i = end - 1; i >= 0; --i)
+    if (tokens[i].line != 0)
+      return {0, source, static_cast<int64_t>(tokens[i].line) - 1, tokens[i].column};
+  return {0, w.source, w.source_line, w.source_column};
+}
+
+// Token i of a batch at output column `at`, written the far way behind
+// the segment at `column_before` and the tokens before it in the batch.
+__attribute__((noinline)) char* put_far_token(const vlq_writer& w, char* p,
+                                              const token_origin* tokens, int i, int64_t at,
+                                              int64_t column_before, int64_t source,
+                                              bool first) {
+  segment_fields last = last_written(w, tokens, i, source);
+  last.column = column_before;
+  return put_far_segment(p, tokens[i], at, source, last, first);
+}
+
 // The segments of tokens[0, count) at `to`, which has room for
 // LONGEST_SEGMENT bytes a token; returns the end. Only the line's first
 // segment goes without a "," before it.
 //
-// The loop keeps its state in registers: the columns relative to `base`,
-// where the walk over the shifts stands, and the fields of the segment
-// before. Once a segment from `source` has been written, the source field
-// of the next is 0, and the tables hold only such segments; until then
-// each goes the far way.
+// A token noted with its near fields (token_origin::near) is written as
+// the head of its column from a table and those fields as they were
+// noted: the origins are noted in the order they are written, so they
+// were noted against the segment written before. Any other goes the far
+// way. The loop keeps its state in registers: the column relative to
+// `base`, and where the walk over the shifts stands.
 __attribute__((always_inline)) inline char* put_segments(vlq_writer& w, char* to, int64_t base,
                                                          const token_origin* tokens, int count,
                                                          shift_walk& walk, int64_t source) {
   if (count == 0) return to;
   char* p = to;
-  segment_fields last{w.column, w.source, w.source_line, w.source_column};
   const column_shift* next = walk.next;
   int64_t added = walk.added;
   // A token stands behind at most one separator, whose shift is taken
@@ -222,55 +269,32 @@ __attribute__((always_inline)) inline char* put_segments(vlq_writer& w, char* to
     while (__builtin_expect(position >= next->from, 0)) added = (next++)->added;
     return position + added;
   };
-  int i = 0;
-  bool first = !w.line_has_segment;
-  for (; i < count && last.source != source; ++i) {
-    p = put_far_segment(p, tokens[i], base + column_of(tokens[i].position), source, last, first);
-    first = false;
-  }
-  if (i < count) {
-    // From here on, columns from base: the one before, and the fields.
-    int64_t column = last.column - base;
-    int64_t line = last.line, source_column = last.source_column;
-    // The line's first segment has no "," before it: its head comes from
-    // a table of its own.
-    const table_text* heads = first ? NEAR_HALVES.first_head : NEAR_HALVES.head;
-    for (; i < count; ++i) {
-      const token_origin& t = tokens[i];
-      const int64_t at = column_of(t.position);
-      const int64_t from_line = static_cast<int64_t>(t.line) - 1;
-      const uint64_t near_column = static_cast<uint64_t>(at - column),
-                     near_line = static_cast<uint64_t>(from_line - line),
-                     near_from = static_cast<uint64_t>(static_cast<int64_t>(t.column) -
-                                                       source_column + NEAR_SOURCE_COLUMN);
-      // A token from nowhere (line 0) is never near: the lines before
-      // are 0 on.
-      if (__builtin_expect((near_column < NEAR_COLUMNS) & (near_line < 2) &
-                               (near_from < 2 * NEAR_SOURCE_COLUMN),
-                           1)) {
-        const table_text& head = heads[near_column];
-        std::memcpy(p, head.text, 4);
-        p += head.len;
-        const table_text& tail = NEAR_HALVES.tail[near_line][near_from];
-        std::memcpy(p, tail.text, 4);
-        p += tail.len;
-        column = at;
-        line = from_line;
-        source_column = t.column;
-      } else {
-        segment_fields far{column + base, source, line, source_column};
-        p = put_far_segment(p, t, base + at, source, far, heads != NEAR_HALVES.head);
-        column = far.column - base;
-        line = far.line;
-        source_column = far.source_column;
-      }
-      heads = NEAR_HALVES.head;
+  int64_t column = w.column - base;
+  // The line's first segment has no "," before it: its head comes from
+  // a table of its own.
+  const table_text* heads = w.line_has_segment ? NEAR_HEADS.head : NEAR_HEADS.first_head;
+  for (int i = 0; i < count; ++i) {
+    const token_origin& t = tokens[i];
+    const int64_t at = column_of(t.position);
+    const uint64_t near_column = static_cast<uint64_t>(at - column);
+    const uint32_t near = t.near;
+    if (__builtin_expect((near_column < NEAR_COLUMNS) & (near != 0), 1)) {
+      const table_text& head = heads[near_column];
+      std::memcpy(p, head.text, 4);
+      p += head.len;
+      std::memcpy(p, &near, 4);
+      p += near_length(near);
+    } else {
+      p = put_far_token(w, p, tokens, i, base + at, base + column, source,
+                        heads != NEAR_HEADS.head);
     }
-    last = {column + base, source, line, source_column};
+    column = at;
+    heads = NEAR_HEADS.head;
   }
+  const segment_fields last = last_written(w, tokens, count, source);
   walk = {next, added};
   w.line_has_segment = true;
-  w.column = last.column;
+  w.column = column + base;
   w.source = last.source;
   w.source_line = last.line;
   w.source_column = last.source_column;
@@ -317,6 +341,9 @@ __attribute__((noinline)) void map_tokens_aside(vlq_writer& w, int64_t base,
 const column_shift NO_SHIFTS[1] = {{NO_SHIFT, 0}};
 
 }  // namespace
+
+// Made as the program is built: no order of initialisation to mind.
+extern const near_tail_table NEAR_TAILS = make_near_tails();
 
 void map_tokens(vlq_writer& w, int64_t base, const token_origin* tokens, int count,
                 const column_shift* shifts, int64_t source, bool ends_line) {

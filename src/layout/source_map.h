@@ -23,6 +23,12 @@ struct vlq_writer {
   bool line_has_segment = false;
   int64_t column = 0;  // of the last segment on this output line
   int64_t source = 0, source_line = 0, source_column = 0;
+  // The input, line (from 1) and column of the origin noted last, which
+  // the next one noted is written against: origins are noted in the order
+  // their segments are written, so the segment before a token's is that
+  // of the origin noted before it (see near_tail_of).
+  int64_t noted_source = 0;
+  uint32_t noted_line = 1, noted_column = 0;
 };
 
 // Appends one value, Base64 VLQ, to `to` (at least 14 bytes of room);
@@ -45,11 +51,67 @@ void map_next_line(vlq_writer& w);
 // Where a token of the open line came from: its first byte's position in
 // the line, and its input line (from 1) and column (from 0). Line 0: the
 // bytes from the position on come from nowhere.
+// `near`: the segment's fields behind its output column, written as the
+// origin is noted (near_tail_of), or 0 to have them written from the line
+// and column.
 struct token_origin {
   int position;
   uint32_t line;
   uint32_t column;
+  uint32_t near = 0;
 };
+
+// The fields of a segment behind its output column and input index (the
+// same input as the segment before), when its input line is the same as
+// the one before or the next (`line_step` 0 or 1) and its column at most
+// NEAR_TAIL_REACH from the one before (`column_step`, that column less
+// the one before, plus NEAR_TAIL_REACH): up to three digits in the low
+// bytes, their number in the high byte, which a store of all four writes
+// behind them. 0 for any other.
+constexpr int NEAR_TAIL_REACH = 256;
+
+// Byte `i` of a 32-bit value as a store of it puts it in memory.
+constexpr int byte_shift(int i) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  return 8 * (3 - i);
+#else
+  return 8 * i;
+#endif
+}
+// The number of digits of near fields.
+inline int near_length(uint32_t near) { return static_cast<int>((near >> byte_shift(3)) & 0xff); }
+struct near_tail_table {
+  uint32_t of[2][2 * NEAR_TAIL_REACH];
+};
+extern const near_tail_table NEAR_TAILS;
+inline uint32_t near_tail_of(uint32_t line_step, uint32_t column_step) {
+  if (__builtin_expect((line_step < 2) & (column_step < 2 * NEAR_TAIL_REACH), 1))
+    return NEAR_TAILS.of[line_step][column_step];
+  return 0;
+}
+
+// An origin noted from input `source` at `line` and `column`: its near
+// fields, against the origin noted before it. A token from nowhere (line
+// 0) has none, and the next is written against the one before it.
+inline uint32_t note_near(vlq_writer& w, int64_t source, uint32_t line, uint32_t column) {
+  if (line == 0) return 0;
+  const uint32_t near = source == w.noted_source
+                            ? near_tail_of(line - w.noted_line,
+                                           column - w.noted_column + NEAR_TAIL_REACH)
+                            : 0;
+  w.noted_source = source;
+  w.noted_line = line;
+  w.noted_column = column;
+  return near;
+}
+
+// The origins noted but not written are dropped: the next is written
+// against the last segment written.
+inline void forget_notes(vlq_writer& w) {
+  w.noted_source = w.source;
+  w.noted_line = static_cast<uint32_t>(w.source_line + 1);
+  w.noted_column = static_cast<uint32_t>(w.source_column);
+}
 
 // The blanks a printed line has beyond those its open line holds, in
 // front of a position: `added` of them from position `from` on, up to the

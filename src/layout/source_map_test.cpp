@@ -156,7 +156,10 @@ TEST(Vlq, SegmentListsRoundTrip) {
 // written in pieces as a line far too wide is (a base of columns, the line
 // not ended): read back by the decoder above, the same lists; written to a
 // string, and through a block buffer (as to a map's file) that is nearly
-// full as they begin, and never written past its end.
+// full as they begin, and never written past its end. In most rounds the
+// tokens are noted as the layout notes them, with the fields written
+// ahead (note_near), and now and then origins noted are dropped unwritten
+// (forget_notes), as after malformed input: the same lists again.
 TEST(Vlq, TokensOfALineInOneGo) {
   std::mt19937 random(13);
   auto block = std::make_unique<pakto::output_buffer>();
@@ -177,6 +180,7 @@ TEST(Vlq, TokensOfALineInOneGo) {
     }
     std::vector<std::vector<segment>> want(1);
     const int64_t source = random() % 3;
+    const bool noted = round % 5 != 1;
     const int lines = 1 + static_cast<int>(random() % 6);
     for (int l = 0; l < lines; ++l) {
       int64_t base = 0;
@@ -184,6 +188,12 @@ TEST(Vlq, TokensOfALineInOneGo) {
       for (int piece = 0; piece < pieces; ++piece) {
         std::vector<pakto::token_origin> tokens;
         std::vector<pakto::column_shift> shifts;
+        if (noted && round % 7 == 3 && random() % 3 == 0) {
+          for (int dropped = 1 + static_cast<int>(random() % 3); dropped > 0; --dropped)
+            pakto::note_near(w, source, 1 + static_cast<uint32_t>(random() % 3),
+                             static_cast<uint32_t>(random() % 20));
+          pakto::forget_notes(w);
+        }
         const bool shifted = round % 3 != 0;
         const int count = static_cast<int>(random() % (round % 4 == 0 ? 300 : 20));
         int position = 0;
@@ -205,7 +215,8 @@ TEST(Vlq, TokensOfALineInOneGo) {
           const uint32_t line =
               mapped ? 1 + static_cast<uint32_t>(random() % ((k + round) % 5 ? 3 : 70000)) : 0;
           const uint32_t column = static_cast<uint32_t>(random() % ((k + round) % 3 ? 20 : 2000));
-          tokens.push_back({position, line, column});
+          tokens.push_back(
+              {position, line, column, noted ? pakto::note_near(w, source, line, column) : 0});
           want.back().push_back({base + position + added, source, line - 1, column, mapped});
         }
         const bool ends = piece + 1 == pieces;

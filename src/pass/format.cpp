@@ -1,5 +1,7 @@
 #include "pass/format.h"
 
+#include <algorithm>
+
 #include "scanner/readers.h"
 
 namespace pakto {
@@ -87,16 +89,16 @@ token_lookbehind put_token(formatter& f, token_lookbehind prev, token_kind kind,
 // until its comment ends. Kept out of line: the common path never comes
 // here.
 // With a map, a held comment's pieces begin where its first began, each
-// later one at the start of the next line.
-__attribute__((noinline)) token_lookbehind put_comment_piece(formatter& f,
-                                                             token_lookbehind prev,
-                                                             token_kind kind, const char* text,
-                                                             int len) {
+// later one at the start of the next line. A piece read beside a walk
+// comes with its origin, which the walk knows and the scanner does not.
+__attribute__((noinline)) token_lookbehind put_comment_piece(
+    formatter& f, token_lookbehind prev, token_kind kind, const char* text, int len,
+    const token_origin* known = nullptr) {
   comment_stripper& stripper = f.stripper;
   const bool mapped = f.lay.map != nullptr;
   token_origin origin{0, 0, 0};
   if (mapped) {
-    origin = origin_of(f, kind, text);
+    origin = known != nullptr ? *known : origin_of(f, kind, text);
     if (!stripper.inside) f.held_origin = origin;
   }
   switch (stripper.take(kind, text, len, reading_of_piece(f.scan))) {
@@ -159,14 +161,21 @@ struct walk_origins {
   uint32_t line;
   std::size_t after;     // behind the last token passed to, from the base
   output_map* map;
+  uint32_t noted_line, noted_column;  // of the origin noted last (vlq_writer's)
 };
 
-__attribute__((noinline)) void pass_lines(walk_origins& w, byte_ptr base, std::size_t from,
-                                          std::size_t at) {
-  for (std::size_t i = from; i < at; ++i) {
-    if (base[i] != '\n') continue;
-    ++w.line;
-    w.line_begin = i + 1;
+// The lines of a gap too long for one read of the marks, or of a literal
+// read beside the walk: a read of them at a time.
+__attribute__((noinline)) void pass_lines(walk_origins& w, const uint64_t* newlines,
+                                          std::size_t from, std::size_t at) {
+  while (from < at) {
+    const std::size_t n = std::min<std::size_t>(at - from, plain_detail::BITS_FROM);
+    const uint64_t passed = plain_detail::bits_from(newlines, from) & ((uint64_t{1} << n) - 1);
+    if (passed != 0) {
+      w.line += static_cast<uint32_t>(__builtin_popcountll(passed));
+      w.line_begin = from + static_cast<std::size_t>(64 - __builtin_clzll(passed));
+    }
+    from += n;
   }
 }
 
@@ -178,7 +187,7 @@ __attribute__((always_inline)) inline void pass_to(const formatter& f, walk_orig
   const std::size_t gap = at - from;
   w.after = at + static_cast<std::size_t>(len);
   if (__builtin_expect(gap >= plain_detail::BITS_FROM, 0)) {
-    pass_lines(w, f.scan.marks.base, from, at);
+    pass_lines(w, f.scan.marks.newlines, from, at);
     return;
   }
   const uint64_t newlines =
@@ -188,14 +197,106 @@ __attribute__((always_inline)) inline void pass_to(const formatter& f, walk_orig
     w.line_begin = from + static_cast<std::size_t>(64 - __builtin_clzll(newlines));
   }
 }
-// And its origin noted, the token standing at `position` of the line.
+// And its origin noted at origin `o`, the token standing at `position`
+// of the line: its input line and column, and its near fields against the
+// origin noted before it.
+__attribute__((always_inline)) inline void note_walked_at(const formatter& f, walk_origins& w,
+                                                          token_origin& o, int position,
+                                                          std::size_t at, int len) {
+  pass_to(f, w, at, len);
+  const uint32_t column = static_cast<uint32_t>(at - w.line_begin);
+  const uint32_t near =
+      near_tail_of(w.line - w.noted_line, column - w.noted_column + NEAR_TAIL_REACH);
+  w.noted_line = w.line;
+  w.noted_column = column;
+  o = {position, w.line, column, near};
+}
 __attribute__((always_inline)) inline void note_walked(const formatter& f, walk_origins& w,
                                                        const plain_token& token, int position) {
   const std::size_t at =
       static_cast<std::size_t>(reinterpret_cast<byte_ptr>(token.text) - f.scan.marks.base);
-  pass_to(f, w, at, token.len);
   output_map& map = *w.map;
-  map.origins[map.count++] = {position, w.line, static_cast<uint32_t>(at - w.line_begin)};
+  note_walked_at(f, w, map.origins[map.count++], position, at, token.len);
+}
+
+// The loop below notes its tokens by the fewest values it carries from one
+// to the next: the start of the token before, and the line it stood on.
+// Only white space stands between two tokens of a walk and none holds a
+// newline, so the lines between two tokens are those from the start of
+// the one before; and on one line, a token's column is as far from the one
+// before as its start. The first token the loop notes is noted against
+// the origin noted before the loop, which may be no token of the walk:
+// its near fields are made again from its line and column (settle_first)
+// before anything reads them.
+struct loop_notes {
+  std::size_t last_at;  // from the marks' base; at first, where the walk stands
+  uint64_t line_begin;
+  uint32_t line;
+  token_origin* next;  // where the next origin goes: the map's count is set when the loop ends
+};
+
+// A token behind lines the loop passes, or a gap too long for one read of
+// the marks: the token noted, and where its line began. The loop's rare
+// branch, built into it: called out, it would cost a call of the C
+// library to count the bits on processors that lack the instruction.
+struct noted_across {
+  token_origin origin;
+  uint64_t line_begin;
+};
+__attribute__((always_inline)) inline noted_across note_across(const uint64_t* newlines,
+                                                              loop_notes notes, std::size_t at,
+                                                              uint64_t passed, int position) {
+  uint32_t line = notes.line;
+  uint64_t line_begin = notes.line_begin;
+  if (at - notes.last_at < plain_detail::BITS_FROM) {
+    // The newlines of the gap, one read: `passed`.
+    line += static_cast<uint32_t>(__builtin_popcountll(passed));
+    line_begin = notes.last_at + static_cast<std::size_t>(64 - __builtin_clzll(passed));
+  } else {
+    walk_origins lines{};
+    lines.line = line;
+    lines.line_begin = line_begin;
+    pass_lines(lines, newlines, notes.last_at, at);
+    line = lines.line;
+    line_begin = lines.line_begin;
+  }
+  const uint32_t column = static_cast<uint32_t>(at - line_begin);
+  const uint32_t last_column = static_cast<uint32_t>(notes.last_at - notes.line_begin);
+  const uint32_t near = near_tail_of(line - notes.line, column - last_column + NEAR_TAIL_REACH);
+  return {{position, line, column, near}, line_begin};
+}
+
+__attribute__((always_inline)) inline void note_in_loop(const formatter& f, loop_notes& notes,
+                                                        const plain_token& token,
+                                                        int position) {
+  const window_marks& marks = f.scan.marks;
+  const std::size_t at =
+      static_cast<std::size_t>(reinterpret_cast<byte_ptr>(token.text) - marks.base);
+  const std::size_t gap = at - notes.last_at;
+  const uint64_t passed =
+      plain_detail::bits_from(marks.newlines, notes.last_at) & ((uint64_t{1} << (gap & 63)) - 1);
+  if (__builtin_expect((gap >= plain_detail::BITS_FROM) | (passed != 0), 0)) {
+    const noted_across across = note_across(marks.newlines, notes, at, passed, position);
+    *notes.next++ = across.origin;
+    notes.line = across.origin.line;
+    notes.line_begin = across.line_begin;
+  } else {
+    const std::size_t step = gap + NEAR_TAIL_REACH;
+    const uint32_t near = step < 2 * NEAR_TAIL_REACH ? NEAR_TAILS.of[0][step] : 0;
+    *notes.next++ = {position, notes.line, static_cast<uint32_t>(at - notes.line_begin), near};
+  }
+  notes.last_at = at;
+}
+
+// The near fields of origin `first` made again against the origin noted
+// before the loop, if it has been noted; returns the origin the next
+// settle_first is for: none once it is made.
+constexpr int NO_FIRST = ORIGIN_CAPACITY + 1;
+__attribute__((noinline)) int settle_first(output_map& map, int first, const walk_origins& w) {
+  if (first >= map.count) return first;
+  token_origin& o = map.origins[first];
+  o.near = near_tail_of(o.line - w.noted_line, o.column - w.noted_column + NEAR_TAIL_REACH);
+  return NO_FIRST;
 }
 
 // The common case of plain tokens: each joined by a step of the table and
@@ -208,7 +309,9 @@ __attribute__((always_inline)) inline run_stop put_plainly_while_it_fits(formatt
                                                                         plain_token& stopped_at,
                                                                         walk_origins& w) {
   plain_run run = state;
-  walk_origins origins = w;
+  output_map* const map = w.map;
+  loop_notes notes{w.after, w.line_begin, w.line, mapped ? map->origins + map->count : nullptr};
+  int first = mapped ? map->count : NO_FIRST;
   plain_token token;
   run_stop stop = run_stop::not_plain;
   while (next_plain_token(f.scan.marks, run.walk, token)) {
@@ -223,13 +326,22 @@ __attribute__((always_inline)) inline run_stop put_plainly_while_it_fits(formatt
         break;
       }
       set_counts(f.lay, run.line);
+      if (mapped) {
+        map->count = static_cast<int>(notes.next - map->origins);
+        first = settle_first(*map, first, w);
+      }
       emit_separator(f.lay, step.code);
+      // A line printed takes its origins away.
+      if (mapped) {
+        notes.next = map->origins + map->count;
+        if (first != NO_FIRST) first = map->count;
+      }
       run.line = counts_of(f.lay);
       put_plainly(f.lay, run.line, JOIN_NOTHING, 0, token.text, token.len);
     } else {
       put_plainly(f.lay, run.line, step.code, step.blanks, token.text, token.len);
     }
-    if (mapped) note_walked(f, origins, token, static_cast<int>(run.line.len) - token.len);
+    if (mapped) note_in_loop(f, notes, token, static_cast<int>(run.line.len) - token.len);
     run.state = step.next_base;
     // A mode word is noted where it stands; "end;" and "end else", by far
     // the most common, leave the scanner in plain code and the run goes on.
@@ -239,7 +351,17 @@ __attribute__((always_inline)) inline run_stop put_plainly_while_it_fits(formatt
     }
   }
   state = run;
-  if (mapped) w = origins;
+  // The loop has noted a token when it has settled its first, or has one
+  // to settle.
+  if (mapped) map->count = static_cast<int>(notes.next - map->origins);
+  if (mapped && (first == NO_FIRST || first < map->count)) {
+    settle_first(*map, first, w);
+    w.after = notes.last_at;
+    w.line = notes.line;
+    w.line_begin = notes.line_begin;
+    w.noted_line = notes.line;
+    w.noted_column = static_cast<uint32_t>(notes.last_at - notes.line_begin);
+  }
   stopped_at = token;
   return stop;
 }
@@ -304,13 +426,18 @@ __attribute__((noinline)) void begin_walk_origins(formatter& f, const plain_walk
   const input_window& in = f.scan.input;
   if (f.origin_line != f.scan.line_no) find_origin_line(f, f.scan.line_no, in.pos);
   const uint64_t base_offset = in.block_offset + static_cast<uint64_t>(f.scan.marks.base - in.block);
-  w = {base_offset, f.origin_line_start - base_offset, f.origin_line, walk.began, f.lay.map};
+  const vlq_writer& notes = f.lay.map->writer;
+  w = {base_offset,        f.origin_line_start - base_offset, f.origin_line, walk.began,
+       f.lay.map,          notes.noted_line,                  notes.noted_column};
 }
 
 // And ends where the walk ends, for the scanner's tokens behind it.
 __attribute__((noinline)) void end_walk_origins(formatter& f, const walk_origins& w) {
   f.origin_line = w.line;
   f.origin_line_start = w.base_offset + w.line_begin;
+  vlq_writer& notes = f.lay.map->writer;
+  notes.noted_line = w.noted_line;
+  notes.noted_column = w.noted_column;
 }
 
 // A token put the careful way stands at the end of the line.
@@ -329,6 +456,36 @@ token_lookbehind put_literal(formatter& f, token_lookbehind prev, token_kind kin
   return remember(prev, cls, token.len);
 }
 
+// The same with a map, noted where it began, which the walk passes to. Its
+// lines are passed with the gap behind it, which begins at its start. The
+// layout notes it, so the walk's notes go back to the writer's for it, and
+// come back after.
+__attribute__((noinline)) token_lookbehind put_noted_literal(formatter& f, walk_origins& w,
+                                                             token_lookbehind prev,
+                                                             token_kind kind,
+                                                             const plain_token& token) {
+  const std::size_t at =
+      static_cast<std::size_t>(reinterpret_cast<byte_ptr>(token.text) - f.scan.marks.base);
+  pass_to(f, w, at, 0);
+  vlq_writer& notes = w.map->writer;
+  notes.noted_line = w.noted_line;
+  notes.noted_column = w.noted_column;
+  const token_origin origin{0, w.line, static_cast<uint32_t>(at - w.line_begin)};
+  if (f.strip_comments && is_comment_piece(kind)) {
+    prev = put_comment_piece(f, prev, kind, token.text, token.len, &origin);
+  } else {
+    const token_class cls =
+        token_class_of(f.scan.options.modula_mode, kind, token.text, token.len);
+    place_separator(f, f.policy.entry(prev, cls), prev, token.text, token.len);
+    note_origin(f.lay, token.len, origin.line, origin.column);
+    emit_padded_text(f.lay, token.text, token.len);
+    prev = remember(prev, cls, token.len);
+  }
+  w.noted_line = notes.noted_line;
+  w.noted_column = notes.noted_column;
+  return prev;
+}
+
 // The plain tokens from the scanner's next byte on, read from the marks of
 // the window, joined and laid out as the scanner's tokens are; the run
 // stops before the first token that is not plain, which the scanner then
@@ -336,9 +493,13 @@ token_lookbehind put_literal(formatter& f, token_lookbehind prev, token_kind kin
 // With a map, every token it puts is noted.
 token_lookbehind take_plain_run(formatter& f, token_lookbehind prev) {
   static const plain_runners runners = chosen_runners();
+  const bool mapped = f.lay.map != nullptr;
+  // The walk notes its tokens against the input of the origin noted last:
+  // an input's first token is the scanner's to note.
+  if (__builtin_expect(mapped, 0) && f.lay.map->writer.noted_source != f.lay.map->source)
+    return prev;
   plain_run run;
   if (!begin_plain_walk(f.scan, run.walk)) return prev;
-  const bool mapped = f.lay.map != nullptr;
   plain_runner run_plainly = runners.unmapped;
   walk_origins w;
   if (__builtin_expect(mapped, 0)) {
@@ -357,16 +518,13 @@ token_lookbehind take_plain_run(formatter& f, token_lookbehind prev) {
                                                                              : run_stop::not_plain;
     if (stop == run_stop::not_plain) {
       token_kind kind;
-      // With a map, the scanner reads literals and comments, and notes
-      // where each of their lines began.
-      if (__builtin_expect(mapped, 0) ||
-          !take_literal_beside(f.scan, run.walk, !f.strip_comments, token, kind))
-        break;
+      if (!take_literal_beside(f.scan, run.walk, !f.strip_comments, token, kind)) break;
       set_counts(f.lay, run.line);
       const token_lookbehind before =
           exact(plain_step_table::lookbehind_of(run.state), token.text);
       const token_lookbehind after =
-          f.strip_comments && is_comment_piece(kind)
+          __builtin_expect(mapped, 0) ? put_noted_literal(f, w, before, kind, token)
+          : f.strip_comments && is_comment_piece(kind)
               ? put_comment_piece(f, before, kind, token.text, token.len)
               : put_literal(f, before, kind, token);
       run.state = plain_step_table::base_of(after);
