@@ -112,6 +112,16 @@ bool took(const window_marks& marks, plain_walk& walk, byte_ptr start, byte_ptr 
   return true;
 }
 
+// Whether the walk may go on at `at`, behind a literal it read beside:
+// the scanner's next token begins there or behind white space, so the
+// marks there are a bound, as they are where any token of theirs ends. A
+// literal that ends inside a run of word bytes ("#13abc", "%1x") has no
+// bound behind it: the marks read the run as one token, which the scanner
+// reads apart.
+bool resumes_at(const window_marks& marks, std::size_t at) {
+  return (marks.bounds[at / 64] >> (at % 64)) & 1u;
+}
+
 }  // namespace
 
 scanner::scanner(scanner_options opts)
@@ -185,17 +195,27 @@ bool take_literal_beside(scanner& s, plain_walk& walk, bool pieces, plain_token&
     const mode_lexicon& lexicon = lexicon_of(modula);
     const byte_entry& first = lexicon.of[*start];
     const bool string = first.role == ROLE_STRING;
+    const bool prefixed = is_prefix_role(first.role);
     const bool opens = lexicon.opens_comment(start[0], start[1]);
     const bool line_comment = opens && first.opens_line_comment;
     comment = !opens || line_comment       ? NO_COMMENT
               : first.role == ROLE_COMMENT ? BRACE_COMMENT
                                            : PAREN_COMMENT;
-    if (!string && comment == NO_COMMENT && !line_comment) return false;
+    if (!string && !prefixed && comment == NO_COMMENT && !line_comment) return false;
     // Only white space stands between the last token and this one: a
     // newline in it makes a comment lead its line, and two a blank line; so
     // does the newline of a line comment right before.
     lines = newlines_in_gap(marks, walk.taken_to, at) + ended_its_line(marks, walk, walk.taken_to);
     if (s.options.blank_lines && lines > 1) return false;
+    if (prefixed) {
+      // A character code, a word behind "&" or a binary number, or the
+      // byte alone, a symbol; read as the scanner reads it.
+      const prefixed_end literal = read_prefixed_literal(modula, start);
+      const std::size_t end = static_cast<std::size_t>(literal.at - marks.base);
+      if (literal.at - start > MAX_TOKEN_LEN || !resumes_at(marks, end)) return false;
+      kind = literal.kind;
+      return took(marks, walk, start, literal.at, token);
+    }
     if (string) {
       if (!modula && opens_triple_quoted(start)) return false;
       byte_ptr p = start + 1;
