@@ -329,6 +329,18 @@ token_lookbehind put_literal(formatter& f, token_lookbehind prev, token_kind kin
   return remember(prev, cls, token.len);
 }
 
+// A character code, an "&" word or a "%" number read beside the walk (or
+// the byte alone, a symbol), joined and put as the scanner's tokens of code
+// are. Out of line: the kinds of the literals above stay few.
+__attribute__((noinline)) token_lookbehind put_prefixed(formatter& f, token_lookbehind prev,
+                                                        token_kind kind,
+                                                        const plain_token& token) {
+  const token_class cls = token_class_of(f.scan.options.modula_mode, kind, token.text, token.len);
+  place_separator(f, f.policy.entry(prev, cls), prev, token.text, token.len);
+  emit_plain_text(f.lay, token.text, token.len);
+  return remember(prev, cls, token.len);
+}
+
 // The plain tokens from the scanner's next byte on, read from the marks of
 // the window, joined and laid out as the scanner's tokens are; the run
 // stops before the first token that is not plain, which the scanner then
@@ -359,14 +371,16 @@ token_lookbehind take_plain_run(formatter& f, token_lookbehind prev) {
       token_kind kind;
       // With a map, the scanner reads literals and comments, and notes
       // where each of their lines began.
-      if (__builtin_expect(mapped, 0) ||
-          !take_literal_beside(f.scan, run.walk, !f.strip_comments, token, kind))
-        break;
+      if (__builtin_expect(mapped, 0)) break;
+      const bool literal = take_literal_beside(f.scan, run.walk, !f.strip_comments, token, kind);
+      token_kind code_kind;
+      if (!literal && !take_prefixed_beside(f.scan, run.walk, token, code_kind)) break;
       set_counts(f.lay, run.line);
       const token_lookbehind before =
           exact(plain_step_table::lookbehind_of(run.state), token.text);
       const token_lookbehind after =
-          f.strip_comments && is_comment_piece(kind)
+          !literal ? put_prefixed(f, before, code_kind, token)
+          : f.strip_comments && is_comment_piece(kind)
               ? put_comment_piece(f, before, kind, token.text, token.len)
               : put_literal(f, before, kind, token);
       run.state = plain_step_table::base_of(after);

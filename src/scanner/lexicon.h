@@ -288,6 +288,16 @@ constexpr bool is_prefix_role(byte_role role) {
   return role == ROLE_CHAR_CODE || role == ROLE_AMP_WORD || role == ROLE_BINARY;
 }
 
+// Whether some byte of the mode begins a prefixed literal.
+constexpr bool any_prefix_role(const mode_lexicon& lexicon) {
+  for (const byte_entry& e : lexicon.of)
+    if (is_prefix_role(e.role)) return true;
+  return false;
+}
+inline constexpr bool PREFIXED_LITERALS_IN[2] = {any_prefix_role(PASCAL_LEXICON),
+                                                 any_prefix_role(MODULA_LEXICON)};
+constexpr bool has_prefixed_literals(bool modula) { return PREFIXED_LITERALS_IN[modula]; }
+
 // The bytes that begin what the walk over plain tokens does not take from
 // the marks, by themselves: a literal or a comment (quotes, "{", "#", "&",
 // "%", the backtick); a "$" and its hex digits are a plain token. A
