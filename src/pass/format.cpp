@@ -331,7 +331,8 @@ token_lookbehind put_literal(formatter& f, token_lookbehind prev, token_kind kin
 
 // A character code, an "&" word or a "%" number read beside the walk (or
 // the byte alone, a symbol), joined and put as the scanner's tokens of code
-// are. Out of line: the kinds of the literals above stay few.
+// are. Out of line, and told from the literals above by its kind: theirs
+// stay the few kinds that joining them needs to tell apart.
 __attribute__((noinline)) token_lookbehind put_prefixed(formatter& f, token_lookbehind prev,
                                                         token_kind kind,
                                                         const plain_token& token) {
@@ -371,15 +372,15 @@ token_lookbehind take_plain_run(formatter& f, token_lookbehind prev) {
       token_kind kind;
       // With a map, the scanner reads literals and comments, and notes
       // where each of their lines began.
-      if (__builtin_expect(mapped, 0)) break;
-      const bool literal = take_literal_beside(f.scan, run.walk, !f.strip_comments, token, kind);
-      token_kind code_kind;
-      if (!literal && !take_prefixed_beside(f.scan, run.walk, token, code_kind)) break;
+      if (__builtin_expect(mapped, 0) ||
+          !take_literal_beside(f.scan, run.walk, !f.strip_comments, token, kind))
+        break;
       set_counts(f.lay, run.line);
       const token_lookbehind before =
           exact(plain_step_table::lookbehind_of(run.state), token.text);
       const token_lookbehind after =
-          !literal ? put_prefixed(f, before, code_kind, token)
+          kind == TOK_NUMBER || kind == TOK_WORD || kind == TOK_SYMBOL
+              ? put_prefixed(f, before, kind, token)
           : f.strip_comments && is_comment_piece(kind)
               ? put_comment_piece(f, before, kind, token.text, token.len)
               : put_literal(f, before, kind, token);

@@ -140,32 +140,21 @@ __attribute__((always_inline)) inline bool next_plain_token(const window_marks& 
   return true;
 }
 
-// The string literal, the brace comment or the line comment that the walk
-// stopped before, read beside the walk (readers.h) when it holds nothing the
-// scanner must weigh: true with the token, its kind, and the walk behind
-// it; false when the scanner is to read it. A brace comment comes a line at
-// a time, as the scanner's pieces do: while the walk is in one
+// The string literal, the comment, the character code, the "&" word or
+// the "%" number that the walk stopped before (or the "#", "&" or "%"
+// alone, a symbol), read beside the walk (readers.h) when it holds nothing
+// the scanner must weigh: true with the token, its kind, and the walk
+// behind it; false when the scanner is to read it. Behind a token of code
+// the walk reads on only where the marks have the bound of a token
+// ("#13abc" has none: the marks read "13abc" as one run, which the scanner
+// reads apart). A brace comment comes a line at a time, as the scanner's
+// pieces do: while the walk is in one
 // (plain_walk::in_comment), the next piece is its next line; without
 // `pieces`, only the comments that close on their line are taken (the
 // comment stripper takes them whole). Anything right behind a blank line
 // that is kept is the scanner's, which reports the line.
 bool take_literal_beside(scanner& s, plain_walk& walk, bool pieces, plain_token& token,
                          token_kind& kind);
-
-// The same for the character code, the "&" word or the "%" number that
-// the walk stopped before, or the "#", "&" or "%" alone, a symbol (Pascal):
-// a token of code, which the walk reads on behind where the marks have the
-// bound of a token, and leaves to the scanner elsewhere ("#13abc": the
-// marks read "13abc" as one run).
-// Out of line: the walk comes here only where it stops, and in a mode with
-// no prefixed literals (Modula-2) not at all.
-__attribute__((noinline)) bool take_prefixed_literal_beside(scanner& s, plain_walk& walk,
-                                                            plain_token& token, token_kind& kind);
-inline bool take_prefixed_beside(scanner& s, plain_walk& walk, plain_token& token,
-                                 token_kind& kind) {
-  return has_prefixed_literals(s.options.modula_mode) &&
-         take_prefixed_literal_beside(s, walk, token, kind);
-}
 
 // Pascal's "asm" and "end" change how the scan goes on (an assembler block;
 // the "." that may end the program): a plain token that is one of them is

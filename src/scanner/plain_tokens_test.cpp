@@ -85,8 +85,7 @@ std::vector<read_token> walked_tokens(const std::string& input, scan_mode mode) 
           read.push_back({std::string(token.text, static_cast<std::size_t>(token.len)),
                           classes.of(token.text, token.len, token.key), true});
           if (pakto::is_mode_word(*s, token) && pakto::notes_change_mode(*s, token)) break;
-        } else if (pakto::take_literal_beside(*s, walk, true, token, kind) ||
-                   pakto::take_prefixed_beside(*s, walk, token, kind)) {
+        } else if (pakto::take_literal_beside(*s, walk, true, token, kind)) {
           read.push_back({std::string(token.text, static_cast<std::size_t>(token.len)),
                           pakto::token_class_of(mode.modula, kind, token.text, token.len), true});
         } else {

@@ -45,8 +45,7 @@ walked walk_tokens(const std::string& input, scan_mode mode) {
           // The walk's own tokens have no kind: "PLAIN".
           out.add("PLAIN", token.text, token.len, false);
           if (pakto::is_mode_word(*s, token) && pakto::notes_change_mode(*s, token)) break;
-        } else if (pakto::take_literal_beside(*s, walk, true, token, kind) ||
-                   pakto::take_prefixed_beside(*s, walk, token, kind)) {
+        } else if (pakto::take_literal_beside(*s, walk, true, token, kind)) {
           out.add(pakto::TOKEN_KIND_NAMES[kind], token.text, token.len, false);
         } else {
           break;
