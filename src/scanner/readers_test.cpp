@@ -151,6 +151,10 @@ TEST(PrefixedLiterals, ReadAlikeByTheScannerAndBesideTheWalk) {
       {"s x\n\n#13 %1\n\n&y", {"WORD s", "WORD x", "BLANK_LINE \n", "NUMBER #13", "NUMBER %1",
                                "BLANK_LINE \n", "WORD &y"},
        "[s] x [\n] #13 %1 [\n] &y", pakto_test::BLANKS},
+      // Behind the program's final "end." they are read as before it.
+      {"s end. #13 &x %1 #", {"WORD s", "WORD end", "FINAL_DOT .", "NUMBER #13", "WORD &x",
+                              "NUMBER %1", "SYMBOL #"},
+       "[s] end [.] #13 &x %1 #"},
       // Modula-2 has none of them: each byte is a symbol.
       {"s # & % #13 %1 &x", {"WORD s", "SYMBOL #", "SYMBOL &", "SYMBOL %", "SYMBOL #", "NUMBER 13",
                              "SYMBOL %", "NUMBER 1", "SYMBOL &", "WORD x"},
