@@ -218,6 +218,17 @@ TEST(PlainTokens, AWordAcrossTheEndOfAReadIsOneToken) {
     source += " end.";
     expect_same_tokens(source, "a word " + std::to_string(before) + " bytes before a read's end");
   }
+  // So is a literal read beside the walk.
+  for (const char* literal : {" #1234567890123;", " #$0123456789ABC;", " 'abcdefghijklm';"})
+    for (std::size_t before = 1; before <= 12; before += 3) {
+      std::string source = "program p;begin ";
+      while (source.size() < read_end - before) source += "x;";
+      source.resize(read_end - before);
+      source += literal;
+      while (source.size() < 2 * read_end) source += "y;";
+      expect_same_tokens(source + " end.", std::string(literal) + " " + std::to_string(before) +
+                                               " bytes before a read's end");
+    }
 }
 
 // Which tokens the marks take, and which they leave to the scanner (in
