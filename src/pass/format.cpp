@@ -486,6 +486,19 @@ __attribute__((noinline)) token_lookbehind put_noted_literal(formatter& f, walk_
   return prev;
 }
 
+// A character code, an "&" word or a "%" number read beside the walk (or
+// the byte alone, a symbol), joined and put as the scanner's tokens of code
+// are. Out of line, and told from the literals above by its kind: theirs
+// stay the few kinds that joining them needs to tell apart.
+__attribute__((noinline)) token_lookbehind put_prefixed(formatter& f, token_lookbehind prev,
+                                                        token_kind kind,
+                                                        const plain_token& token) {
+  const token_class cls = token_class_of(f.scan.options.modula_mode, kind, token.text, token.len);
+  place_separator(f, f.policy.entry(prev, cls), prev, token.text, token.len);
+  emit_plain_text(f.lay, token.text, token.len);
+  return remember(prev, cls, token.len);
+}
+
 // The plain tokens from the scanner's next byte on, read from the marks of
 // the window, joined and laid out as the scanner's tokens are; the run
 // stops before the first token that is not plain, which the scanner then
@@ -524,6 +537,8 @@ token_lookbehind take_plain_run(formatter& f, token_lookbehind prev) {
           exact(plain_step_table::lookbehind_of(run.state), token.text);
       const token_lookbehind after =
           __builtin_expect(mapped, 0) ? put_noted_literal(f, w, before, kind, token)
+          : kind == TOK_NUMBER || kind == TOK_WORD || kind == TOK_SYMBOL
+              ? put_prefixed(f, before, kind, token)
           : f.strip_comments && is_comment_piece(kind)
               ? put_comment_piece(f, before, kind, token.text, token.len)
               : put_literal(f, before, kind, token);

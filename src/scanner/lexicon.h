@@ -282,6 +282,22 @@ constexpr bool begins_literal(bool modula, char first, unsigned char second) {
   }
 }
 
+// Whether a byte of the role begins a literal with the byte behind it, or
+// is a symbol of its own ("#", "&", "%"): a prefixed literal.
+constexpr bool is_prefix_role(byte_role role) {
+  return role == ROLE_CHAR_CODE || role == ROLE_AMP_WORD || role == ROLE_BINARY;
+}
+
+// Whether some byte of the mode begins a prefixed literal.
+constexpr bool any_prefix_role(const mode_lexicon& lexicon) {
+  for (const byte_entry& e : lexicon.of)
+    if (is_prefix_role(e.role)) return true;
+  return false;
+}
+inline constexpr bool PREFIXED_LITERALS_IN[2] = {any_prefix_role(PASCAL_LEXICON),
+                                                 any_prefix_role(MODULA_LEXICON)};
+constexpr bool has_prefixed_literals(bool modula) { return PREFIXED_LITERALS_IN[modula]; }
+
 // The bytes that begin what the walk over plain tokens does not take from
 // the marks, by themselves: a literal or a comment (quotes, "{", "#", "&",
 // "%", the backtick); a "$" and its hex digits are a plain token. A
@@ -303,7 +319,7 @@ constexpr bool may_begin_more(unsigned char c) {
   for (int mode = 0; mode < 2; ++mode) {
     const byte_entry& e = lexicon_of(mode != 0).of[c];
     if (e.second_count != 0 || e.opener_second >= 0) return true;
-    if (e.role == ROLE_CHAR_CODE || e.role == ROLE_AMP_WORD || e.role == ROLE_BINARY) return true;
+    if (is_prefix_role(e.role)) return true;
   }
   return false;
 }

@@ -106,6 +106,24 @@ constexpr bool openers_agree() {
 }
 static_assert(openers_agree(), "COMMENT_OPENERS lists the comment forms of two characters");
 
+// The walk reads a literal that "#", "&" or "%" begins beside it and goes
+// on where the marks have a bound behind it (plain_tokens.cpp): the byte
+// behind a prefix must begin a token of the marks, as it does when the
+// prefix begins no pair and no comment, and the prefix must be slow to the
+// kernels, so that the walk stops before it.
+constexpr bool prefixes_stand_alone(bool modula) {
+  const char* slow = modula ? MODULA_SLOW_BYTES : PASCAL_SLOW_BYTES;
+  for (int c = 0; c < 256; ++c) {
+    const byte_entry& e = lexicon_of(modula).of[c];
+    if (!is_prefix_role(e.role)) continue;
+    if (e.second_count != 0 || e.opener != 0 || e.may_lengthen) return false;
+    if (!listed(slow, static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+static_assert(prefixes_stand_alone(false) && prefixes_stand_alone(true),
+              "the bytes that begin prefixed literals begin no pair and are slow to the kernels");
+
 // The plain path tells the mode words by their keys.
 static_assert(END_KEY == word_key(END_WORD_TEXT[0], END_WORD_TEXT[1], END_WORD_TEXT[2]) &&
                   ASM_KEY == word_key(ASM_WORD_TEXT[0], ASM_WORD_TEXT[1], ASM_WORD_TEXT[2]),

@@ -1,5 +1,6 @@
 // Numeric literals of both languages. The rules only find where a literal
 // ends (and check the Modula-2 letter suffixes); the text is the input bytes.
+#include "scanner/readers.h"
 #include "scanner/scan.h"
 #include "scanner/symbols.h"
 
@@ -109,14 +110,6 @@ byte_ptr scan_modula_number(scanner& s, literal lit) {
   return finish(s, lit);
 }
 
-// The hex digits behind the "$" at `dollar` of a literal that begins at
-// start.
-byte_ptr scan_hex_behind(scanner& s, byte_ptr start, byte_ptr dollar) {
-  literal lit{start, dollar + 1};
-  while (is_hex_digit(lit.next())) lit.take(diagnostic::hex_number_too_long);
-  return finish(s, lit);
-}
-
 }  // namespace
 
 byte_ptr scan_number(scanner& s, byte_ptr start) {
@@ -126,16 +119,8 @@ byte_ptr scan_number(scanner& s, byte_ptr start) {
 }
 
 byte_ptr scan_dollar_hex(scanner& s, byte_ptr start) {
-  return scan_hex_behind(s, start, start);
-}
-
-byte_ptr scan_char_code(scanner& s, byte_ptr start) {
-  if (start[1] == '$') return scan_hex_behind(s, start, start + 1);
-  // Octal and binary digits are read as a run of decimal digits, as "&17"
-  // and "%101" are: the code ends where its digits end.
-  literal lit{start, start + 1 + is_code_base(start[1])};
-  scan_digits(lit);
-  return finish(s, lit);
+  const byte_ptr end = read_hex_literal(start);
+  return end - start > MAX_TOKEN_LEN ? fail(s, diagnostic::hex_number_too_long) : end;
 }
 
 }  // namespace pakto

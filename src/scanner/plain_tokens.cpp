@@ -112,6 +112,34 @@ bool took(const window_marks& marks, plain_walk& walk, byte_ptr start, byte_ptr 
   return true;
 }
 
+// Whether the walk may go on at `at`, behind a literal it read beside:
+// the scanner's next token begins there or behind white space, so the
+// marks there are a bound, as they are where any token of theirs ends. A
+// literal that ends inside a run of word bytes ("#13abc", "%1x") has no
+// bound behind it: the marks read the run as one token, which the scanner
+// reads apart.
+bool resumes_at(const window_marks& marks, std::size_t at) {
+  return (marks.bounds[at / 64] >> (at % 64)) & 1u;
+}
+
+// A character code, a word behind "&" or a binary number, or the byte
+// alone, a symbol, at `at`, read as the scanner reads it. Out of line:
+// the strings and comments beside the walk are far more common.
+__attribute__((noinline)) bool take_prefixed_beside(scanner& s, plain_walk& walk, std::size_t at,
+                                                    plain_token& token, token_kind& kind) {
+  const window_marks& marks = s.marks;
+  const byte_ptr start = marks.base + at;
+  // A blank line before it that is kept is the scanner's, which reports it.
+  if (s.options.blank_lines &&
+      newlines_in_gap(marks, walk.taken_to, at) + ended_its_line(marks, walk, walk.taken_to) > 1)
+    return false;
+  const prefixed_end literal = read_prefixed_literal(s.options.modula_mode, start);
+  const std::size_t end = static_cast<std::size_t>(literal.at - marks.base);
+  if (literal.at - start > MAX_TOKEN_LEN || !resumes_at(marks, end)) return false;
+  kind = literal.kind;
+  return took(marks, walk, start, literal.at, token);
+}
+
 }  // namespace
 
 scanner::scanner(scanner_options opts)
@@ -190,7 +218,9 @@ bool take_literal_beside(scanner& s, plain_walk& walk, bool pieces, plain_token&
     comment = !opens || line_comment       ? NO_COMMENT
               : first.role == ROLE_COMMENT ? BRACE_COMMENT
                                            : PAREN_COMMENT;
-    if (!string && comment == NO_COMMENT && !line_comment) return false;
+    if (!string && comment == NO_COMMENT && !line_comment)
+      return has_prefixed_literals(modula) && is_prefix_role(first.role) &&  // none in Modula-2
+             take_prefixed_beside(s, walk, at, token, kind);
     // Only white space stands between the last token and this one: a
     // newline in it makes a comment lead its line, and two a blank line; so
     // does the newline of a line comment right before.

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "scanner/lexicon.h"
 #include "scanner/scanner.h"
 
 namespace pakto {
@@ -139,11 +140,15 @@ __attribute__((always_inline)) inline bool next_plain_token(const window_marks& 
   return true;
 }
 
-// The string literal, the brace comment or the line comment that the walk
-// stopped before, read beside the walk (readers.h) when it holds nothing the
-// scanner must weigh: true with the token, its kind, and the walk behind
-// it; false when the scanner is to read it. A brace comment comes a line at
-// a time, as the scanner's pieces do: while the walk is in one
+// The string literal, the comment, the character code, the "&" word or
+// the "%" number that the walk stopped before (or the "#", "&" or "%"
+// alone, a symbol), read beside the walk (readers.h) when it holds nothing
+// the scanner must weigh: true with the token, its kind, and the walk
+// behind it; false when the scanner is to read it. Behind a token of code
+// the walk reads on only where the marks have the bound of a token
+// ("#13abc" has none: the marks read "13abc" as one run, which the scanner
+// reads apart). A brace comment comes a line at a time, as the scanner's
+// pieces do: while the walk is in one
 // (plain_walk::in_comment), the next piece is its next line; without
 // `pieces`, only the comments that close on their line are taken (the
 // comment stripper takes them whole). Anything right behind a blank line

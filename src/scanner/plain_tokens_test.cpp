@@ -218,6 +218,17 @@ TEST(PlainTokens, AWordAcrossTheEndOfAReadIsOneToken) {
     source += " end.";
     expect_same_tokens(source, "a word " + std::to_string(before) + " bytes before a read's end");
   }
+  // So is a literal read beside the walk.
+  for (const char* literal : {" #1234567890123;", " #$0123456789ABC;", " 'abcdefghijklm';"})
+    for (std::size_t before = 1; before <= 12; before += 3) {
+      std::string source = "program p;begin ";
+      while (source.size() < read_end - before) source += "x;";
+      source.resize(read_end - before);
+      source += literal;
+      while (source.size() < 2 * read_end) source += "y;";
+      expect_same_tokens(source + " end.", std::string(literal) + " " + std::to_string(before) +
+                                               " bytes before a read's end");
+    }
 }
 
 // Which tokens the marks take, and which they leave to the scanner (in
@@ -254,9 +265,9 @@ TEST(PlainTokens, TakesTheCommonTokensAndLeavesTheRest) {
       {"s x\n\n{c} 'q'\n\n'q' y", "[s] x [\n] {c} 'q' [\n] 'q' y", pakto_test::BLANKS},
       {"s x\n{c}\n'q' y", "[s] x {c} 'q' y", pakto_test::BLANKS},
       {"s \"a'b\" 'c\"d' {x} y", "[s] \"a'b\" 'c\"d' { x } y", pakto_test::MODULA},
-      {"s $FF #13 &x %1 y", "[s] $FF [#13] [&x] [%1] y", pakto_test::PASCAL},
+      {"s $FF #13 &x %1 y", "[s] $FF #13 &x %1 y", pakto_test::PASCAL},
       {"s $ a:=$1f+$;$1.5 $12..$AB", "[s] $ a := $1f + $ ; $1 . 5 $12 .. $AB", pakto_test::PASCAL},
-      {"s $1G $x #$1B $\xC3\xA9 y", "[s] [$1] [G] [$] [x] [#$1B] [$] [\xC3\xA9] y",
+      {"s $1G $x #$1B $\xC3\xA9 y", "[s] [$1] [G] [$] [x] #$1B [$] [\xC3\xA9] y",
        pakto_test::PASCAL},
       {"s a//c\nx y", "[s] a //c\n x y", pakto_test::PASCAL},
       {"s a//c\n(*d*) x", "[s] a //c\n (*d*) x", pakto_test::PASCAL},

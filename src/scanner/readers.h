@@ -11,6 +11,7 @@
 // BODY_READ_FROM_START from it.
 #pragma once
 
+#include "scanner/lexicon.h"
 #include "scanner/scan.h"
 
 namespace pakto {
@@ -213,6 +214,48 @@ inline reader_end read_quoted(byte_ptr from, byte_ptr input_end, byte_ptr limit,
     ++p;  // a NUL byte of the text's own
   }
   return {p + 1, reader_stop::closer};
+}
+
+// Literals that a prefix begins: "$" and its hex digits, and in Pascal the
+// literals that "#", "&" and "%" begin with the byte behind them
+// (begins_literal, lexicon.h). Each is the prefix and one run of bytes of
+// a class, read to the run's end: unlike the bodies above, these readers
+// have no limit, and read as the runs of scan.h do, up to the NUL behind
+// the window at the latest. The caller holds the text to MAX_TOKEN_LEN.
+struct prefixed_end {
+  byte_ptr at;            // behind the literal
+  token_kind kind;        // of its token
+  diagnostic too_long;    // what a literal longer than a token may be stops the run with
+};
+
+// The first byte from p on that is no hexadecimal digit.
+inline byte_ptr skip_hex_digits(byte_ptr p) {
+  while (is_hex_digit(*p)) ++p;
+  return p;
+}
+
+// A "$" at `dollar` and the hex digits behind it, possibly none.
+inline byte_ptr read_hex_literal(byte_ptr dollar) { return skip_hex_digits(dollar + 1); }
+
+// The literal that the "#", "&" or "%" at `start` begins, or the byte alone,
+// a symbol, when the byte behind it begins none:
+// - "#" a character code: "#" and digits ("#13"), "#$" and hex digits,
+//   possibly none ("#$1B", "#$"), or "#&" or "#%" and digits, possibly none
+//   ("#&33", "#%11011"): octal and binary digits are read as a run of
+//   decimal digits, as those of "%101" are, and the code ends where its
+//   digits end;
+// - "&" a word: "&" and word bytes ("&begin", the octal "&17");
+// - "%" a binary number: "%" and digits ("%1010").
+inline prefixed_end read_prefixed_literal(bool modula, byte_ptr start) {
+  const byte_role role = lexicon_of(modula).of[*start].role;
+  if (!begins_literal(modula, static_cast<char>(*start), start[1]))
+    return {start + 1, TOK_SYMBOL, diagnostic::none};
+  if (role == ROLE_AMP_WORD)
+    return {skip_word_bytes<true>(start + 1), TOK_WORD, diagnostic::string_too_long};  // Pascal
+  if (role == ROLE_CHAR_CODE && start[1] == '$')
+    return {read_hex_literal(start + 1), TOK_NUMBER, diagnostic::hex_number_too_long};
+  const byte_ptr digits = start + 1 + (role == ROLE_CHAR_CODE && is_code_base(start[1]));
+  return {skip_digits(digits), TOK_NUMBER, diagnostic::number_too_long};
 }
 
 }  // namespace pakto

@@ -119,8 +119,6 @@ byte_ptr scan_string(scanner& s, byte_ptr start, token_kind& kind);
 // Pascal: a literal of many lines between backticks.
 byte_ptr scan_backtick_string(scanner& s, byte_ptr start, token_kind& kind);
 byte_ptr scan_number(scanner& s, byte_ptr start);
-// A character code behind "#" (Pascal mode): "#13", "#$1B", "#&33", "#%11011".
-byte_ptr scan_char_code(scanner& s, byte_ptr start);
 byte_ptr scan_dollar_hex(scanner& s, byte_ptr start);
 
 // The next token inside an assembler block: a line of it, a blank line, or

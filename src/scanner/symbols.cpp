@@ -2,6 +2,7 @@
 // (lexicon.h): words, symbols of one, two or three characters, and the
 // readers of literals and comments; with the words and the "." that change
 // how the scan goes on.
+#include "scanner/readers.h"
 #include "scanner/scan.h"
 #include "scanner/symbols.h"
 
@@ -29,14 +30,6 @@ byte_ptr scan_symbol(const byte_entry& e, bool modula, byte_ptr start, token_kin
       forms_symbol_triple(modula, static_cast<char>(*start), static_cast<char>(second), start[2]))
     return start + 3;
   return start + 2;
-}
-
-// "#" in Pascal mode begins a character code when a digit or the byte of a
-// base follows.
-byte_ptr scan_hash(scanner& s, byte_ptr start, token_kind& kind) {
-  if (!begins_literal(s.options.modula_mode, '#', start[1])) return start + 1;
-  kind = TOK_NUMBER;
-  return scan_char_code(s, start);
 }
 
 }  // namespace
@@ -76,21 +69,12 @@ byte_ptr scan_dot_after_end(scanner& s, const byte_entry& e, byte_ptr start, tok
   return end;
 }
 
-// Pascal mode: "&" right before an identifier byte begins a word ("&begin",
-// the octal "&17"), "%" right before a digit a binary number ("%1010").
-// Elsewhere each is a symbol of its own.
-byte_ptr scan_ampersand(scanner& s, byte_ptr start, token_kind& kind) {
-  if (!begins_literal(s.options.modula_mode, '&', start[1])) return start + 1;
-  kind = TOK_WORD;
-  byte_ptr end = skip_word_bytes<true>(start + 1);  // Pascal
-  return end - start > MAX_TOKEN_LEN ? fail(s, diagnostic::string_too_long) : end;
-}
-
-byte_ptr scan_percent(scanner& s, byte_ptr start, token_kind& kind) {
-  if (!begins_literal(s.options.modula_mode, '%', start[1])) return start + 1;
-  kind = TOK_NUMBER;
-  byte_ptr end = skip_digits(start + 1);
-  return end - start > MAX_TOKEN_LEN ? fail(s, diagnostic::number_too_long) : end;
+// Pascal mode: "#", "&" and "%" right before the byte that makes a literal
+// of them ("#13", "&begin", "%1010"); elsewhere each is a symbol of its own.
+byte_ptr scan_prefixed_literal(scanner& s, byte_ptr start, token_kind& kind) {
+  const prefixed_end literal = read_prefixed_literal(s.options.modula_mode, start);
+  kind = literal.kind;
+  return literal.at - start > MAX_TOKEN_LEN ? fail(s, literal.too_long) : literal.at;
 }
 
 // A symbol, or the comment of two characters that it and the byte behind
@@ -135,11 +119,9 @@ byte_ptr dispatch(scanner& s, byte_ptr start, token_kind& kind) {
       s.comment_line = s.line_no;
       return scan_comment(s, start, start + 1, kind);
     case ROLE_CHAR_CODE:
-      return scan_hash(s, start, kind);
     case ROLE_AMP_WORD:
-      return scan_ampersand(s, start, kind);
     case ROLE_BINARY:
-      return scan_percent(s, start, kind);
+      return scan_prefixed_literal(s, start, kind);
     case ROLE_DOT:
       return s.mode.has(scan_mode::AFTER_END)
                  ? scan_dot_after_end(s, lexicon_of(modula).of[c], start, kind)

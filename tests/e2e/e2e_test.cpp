@@ -533,6 +533,11 @@ std::vector<e2e_case> cases() {
        "s  :=\n#&101\n; t:=\n#%1000001\n;\n", "", 0},
       {"OctalAndBinaryCodesAtTheDefaults", {{}, "s := #&101 + #%1000001 + #$41;"},
        "s:=#&101+#%1000001+#$41;\n", "", 0},
+      // A literal behind a prefix ends where its digits end, and a word
+      // right behind it is the next token, which keeps its blank.
+      {"PrefixedLiteralsBeforeWordsAtTheDefaults",
+       {{}, "s := 'a'#13abc + %12x + #$FFG + &x1 + #&17y + # z;"},
+       "s:='a'#13 abc+%12 x+#$FF G+&x1+#&17 y+#z;\n", "", 0},
       {"OctalAndBinaryCodesStripped", {{"-s"}, "s := {c} #&101 (*d*) #%1000001;"},
        "s:=#&101#%1000001;\n", "", 0},
       {"OctalAndBinaryCodesWithBlankLinesAndComments",
