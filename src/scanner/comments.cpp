@@ -132,58 +132,25 @@ byte_ptr end_of_lines_literal(scanner& s, byte_ptr start, byte_ptr end) {
   return end;
 }
 
-// A literal of many lines that found no closer: the input is malformed,
-// at the line where the literal opened. (After the program's final "end."
-// no literal of many lines is read: the notes are lines of text, which
-// the layout joins.)
-byte_ptr unclosed_lines_literal(scanner& s, byte_ptr p, byte_ptr limit) {
-  if (p >= limit) return fail(s, diagnostic::string_too_long);
+// A literal of many lines, read by the reader of its form: its lines are
+// counted once it is read. One that found no closer makes the input
+// malformed, at the line where the literal opened. (After the program's
+// final "end." no literal of many lines is read: the notes are lines of
+// text, which the layout joins.)
+byte_ptr scan_lines_literal(scanner& s, byte_ptr start, reader_end end) {
+  if (end.why == reader_stop::closer) return end_of_lines_literal(s, start, end.at);
+  if (end.why == reader_stop::limit) return fail(s, diagnostic::string_too_long);
   if (s.input.read_failed) return nullptr;  // the stream ends at the read
   return fail(s, diagnostic::eof_in_string);
 }
 
-// Delphi's literal of many lines: from "'''" at the end of a line to the
-// "'''" that begins a later line (blanks and tabs before it), whose
-// indentation the compiler takes off every line. Its bytes between stay
-// as they are, quotes and all.
-byte_ptr scan_triple_quoted(scanner& s, byte_ptr start) {
-  const byte_ptr limit = start + MAX_TOKEN_LEN - 2;  // room for a closer
-  byte_ptr p = start + 3;
-  for (;;) {
-    p = find_stop<false>(p, limit, '\n');
-    if (p >= limit || *p != '\n') {
-      if (p < limit && p != s.input.end) {
-        ++p;  // a NUL byte of its own
-        continue;
-      }
-      return unclosed_lines_literal(s, p, limit);
-    }
-    p = skip_blanks_and_tabs(p + 1);
-    if (p >= limit || p == s.input.end) return unclosed_lines_literal(s, p, limit);
-    if (p[0] == '\'' && p[1] == '\'' && p[2] == '\'') return end_of_lines_literal(s, start, p + 3);
-  }
-}
-
 }  // namespace
 
-// The literal of many lines of Free Pascal's multilinestrings, from a
-// backtick to the next: every byte between stays, newlines included.
-// A backtick right after a Shift-JIS lead byte may be its trail byte,
-// which closes nothing, unless the text before it is well-formed UTF-8:
-// the rule of the brace comments, whose closer is in the trail range too.
+// Free Pascal's literal of many lines, from a backtick to the next.
 byte_ptr scan_backtick_string(scanner& s, byte_ptr start, token_kind& kind) {
   kind = TOK_STRING;
-  const byte_ptr limit = start + MAX_TOKEN_LEN;
-  trail_flag trail;
-  byte_ptr p = start + 1;
-  for (;;) {
-    if (p >= limit || p == s.input.end) return unclosed_lines_literal(s, p, limit);
-    unsigned char c = *p++;
-    if (c == '`' && (!trail.on || is_well_formed_utf8(start + 1, p - 1)))
-      return end_of_lines_literal(s, start, p);
-    trail.step(c);
-    if (!trail.on) p = find_stop<true>(p, limit, '`');
-  }
+  return scan_lines_literal(s, start,
+                            read_backtick_string(start, s.input.end, start + MAX_TOKEN_LEN));
 }
 
 // A string literal on one line. In Pascal mode a doubled quote stands for
@@ -194,7 +161,8 @@ byte_ptr scan_string(scanner& s, byte_ptr start, token_kind& kind) {
   kind = TOK_STRING;
   const unsigned char quote = *start;
   if (!s.options.modula_mode && !s.mode.has(scan_mode::NOTES) && opens_triple_quoted(start))
-    return scan_triple_quoted(s, start);
+    return scan_lines_literal(
+        s, start, read_triple_quoted(start, s.input.end, start + MAX_TOKEN_LEN - 2));
   const byte_ptr limit = start + MAX_TOKEN_LEN - 1;  // room for the closer
   const reader_end end =
       read_quoted(start + 1, s.input.end, limit, quote, !s.options.modula_mode);

@@ -258,4 +258,48 @@ inline prefixed_end read_prefixed_literal(bool modula, byte_ptr start) {
   return {skip_digits(digits), TOK_NUMBER, diagnostic::number_too_long};
 }
 
+// The literals of many lines. Both read from their opener at `start` to
+// their closer, every byte between kept, newlines and NULs of the text's
+// own included: the closer with `at` behind it, else `limit` (too long) or
+// the input's end. Their lines are the scanner's to count.
+
+// Delphi's: from "'''" at the end of a line (opens_triple_quoted) to the
+// "'''" that begins a later line, blanks and tabs before it, whose
+// indentation the compiler takes off every line. `limit` leaves room for
+// a closer.
+inline reader_end read_triple_quoted(byte_ptr start, byte_ptr input_end, byte_ptr limit) {
+  byte_ptr p = start + 3;
+  for (;;) {
+    p = find_stop<false>(p, limit, '\n');
+    if (p >= limit) return {p, reader_stop::limit};
+    if (p == input_end) return {p, reader_stop::input_end};
+    if (*p != '\n') {
+      ++p;  // a NUL byte of the text's own
+      continue;
+    }
+    p = skip_blanks_and_tabs(p + 1);
+    if (p >= limit) return {p, reader_stop::limit};
+    if (p == input_end) return {p, reader_stop::input_end};
+    if (p[0] == '\'' && p[1] == '\'' && p[2] == '\'') return {p + 3, reader_stop::closer};
+  }
+}
+
+// Free Pascal's multilinestrings: from a backtick to the next. A backtick
+// right after a Shift-JIS lead byte may be its trail byte, which closes
+// nothing, unless the text before it is well-formed UTF-8: the rule of the
+// brace comments, whose closer is in the trail range too.
+inline reader_end read_backtick_string(byte_ptr start, byte_ptr input_end, byte_ptr limit) {
+  trail_flag trail;
+  byte_ptr p = start + 1;
+  for (;;) {
+    if (p >= limit) return {p, reader_stop::limit};
+    if (p == input_end) return {p, reader_stop::input_end};
+    unsigned char c = *p++;
+    if (c == '`' && (!trail.on || is_well_formed_utf8(start + 1, p - 1)))
+      return {p, reader_stop::closer};
+    trail.step(c);
+    if (!trail.on) p = find_stop<true>(p, limit, '`');
+  }
+}
+
 }  // namespace pakto
