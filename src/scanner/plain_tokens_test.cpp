@@ -18,6 +18,7 @@
 #include "pass/format.h"
 #include "joining/joining.h"
 #include "test_support.h"
+#include "walk_as_the_pass.h"
 
 namespace {
 
@@ -75,27 +76,17 @@ std::vector<read_token> walked_tokens(const std::string& input, scan_mode mode) 
   pakto_test::scanner_on_bytes s(input, mode);
   const pakto::plain_class_table classes(mode.modula);
   std::vector<read_token> read;
-  for (;;) {
-    pakto::plain_walk walk;
-    if (pakto::begin_plain_walk(*s, walk)) {
-      pakto::plain_token token;
-      pakto::token_kind kind;
-      for (;;) {
-        if (!walk.in_comment && pakto::next_plain_token(s->marks, walk, token)) {
-          read.push_back({std::string(token.text, static_cast<std::size_t>(token.len)),
-                          classes.of(token.text, token.len, token.key), true});
-          if (pakto::is_mode_word(*s, token) && pakto::notes_change_mode(*s, token)) break;
-        } else if (pakto::take_literal_beside(*s, walk, true, token, kind)) {
-          read.push_back({std::string(token.text, static_cast<std::size_t>(token.len)),
-                          pakto::token_class_of(mode.modula, kind, token.text, token.len), true});
-        } else {
-          break;
-        }
-      }
-      pakto::end_plain_walk(*s, walk);
-    }
-    if (!read_by_scanner(*s, mode, read)) break;
-  }
+  pakto_test::walk_as_the_pass(
+      *s,
+      [&](const pakto::plain_token& token) {
+        read.push_back({std::string(token.text, static_cast<std::size_t>(token.len)),
+                        classes.of(token.text, token.len, token.key), true});
+      },
+      [&](const pakto::plain_token& token, pakto::token_kind kind) {
+        read.push_back({std::string(token.text, static_cast<std::size_t>(token.len)),
+                        pakto::token_class_of(mode.modula, kind, token.text, token.len), true});
+      },
+      [&] { return read_by_scanner(*s, mode, read); });
   return read;
 }
 

@@ -12,6 +12,7 @@
 #include "scanner/plain_tokens.h"
 #include "scanner/scanner.h"
 #include "test_support.h"
+#include "walk_as_the_pass.h"
 
 namespace {
 
@@ -35,32 +36,25 @@ struct walked {
 walked walk_tokens(const std::string& input, scan_mode mode) {
   pakto_test::scanner_on_bytes s(input, mode);
   walked out;
-  for (;;) {
-    pakto::plain_walk walk;
-    if (pakto::begin_plain_walk(*s, walk)) {
-      pakto::plain_token token;
-      pakto::token_kind kind;
-      for (;;) {
-        if (!walk.in_comment && pakto::next_plain_token(s->marks, walk, token)) {
-          // The walk's own tokens have no kind: "PLAIN".
-          out.add("PLAIN", token.text, token.len, false);
-          if (pakto::is_mode_word(*s, token) && pakto::notes_change_mode(*s, token)) break;
-        } else if (pakto::take_literal_beside(*s, walk, true, token, kind)) {
-          out.add(pakto::TOKEN_KIND_NAMES[kind], token.text, token.len, false);
-        } else {
-          break;
+  pakto_test::walk_as_the_pass(
+      *s,
+      [&](const pakto::plain_token& token) {
+        // The walk's own tokens have no kind: "PLAIN".
+        out.add("PLAIN", token.text, token.len, false);
+      },
+      [&](const pakto::plain_token& token, pakto::token_kind kind) {
+        out.add(pakto::TOKEN_KIND_NAMES[kind], token.text, token.len, false);
+      },
+      [&] {
+        const pakto::token_kind kind = pakto::next_token(*s);
+        if (kind == pakto::TOK_EOF) return false;
+        if (kind == pakto::TOK_ERROR) {
+          out.read.push_back("ERROR " + pakto::diagnostic_text(s->error));
+          return false;
         }
-      }
-      pakto::end_plain_walk(*s, walk);
-    }
-    const pakto::token_kind kind = pakto::next_token(*s);
-    if (kind == pakto::TOK_EOF) break;
-    if (kind == pakto::TOK_ERROR) {
-      out.read.push_back("ERROR " + pakto::diagnostic_text(s->error));
-      break;
-    }
-    out.add(pakto::TOKEN_KIND_NAMES[kind], s->text, s->len, true);
-  }
+        out.add(pakto::TOKEN_KIND_NAMES[kind], s->text, s->len, true);
+        return true;
+      });
   return out;
 }
 
