@@ -384,7 +384,6 @@ struct comment_group {
   std::size_t first = 0, last = 0;  // its pieces
   std::string whole;
   bool finished = false;  // its last piece closes it, or it is a line comment
-  bool cut_by_input_end = false;  // the end of the input ended it, in the notes
   bool read_nested = false;       // read with nesting on
 };
 
@@ -397,13 +396,12 @@ std::vector<comment_group> comments_of(const std::vector<piece>& pieces) {
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const piece& p = pieces[i];
     if (!reference::is_comment(p.what)) continue;
-    if (!inside) groups.push_back({i, i, "", false, false, false});
+    if (!inside) groups.push_back({i, i, "", false, false});
     comment_group& g = groups.back();
     g.last = i;
     g.whole += p.text;
     inside = reference::is_open_comment(p.what);
     g.finished = !inside;
-    g.cut_by_input_end = p.cut_by_input_end;
     g.read_nested = p.read_nested;
   }
   return groups;
@@ -536,11 +534,9 @@ std::vector<expectation> expectations_of(const scan_result& scan, bool strip, bo
     std::vector<comment_group> groups = comments_of(scan.pieces);
     for (std::size_t g = 0; g < groups.size(); ++g) {
       const comment_group& c = groups[g];
-      const bool at_end = c.last + 1 == scan.pieces.size();
-      const bool cut_by_input_end = c.cut_by_input_end || (at_end && !c.finished);
       if (!c.finished && scan.read_failed) {
         open_question = static_cast<int>(g);
-      } else if (!reference::strip_keeps(c.whole, cut_by_input_end, c.read_nested)) {
+      } else if (!reference::strip_keeps(c.whole, c.read_nested)) {
         for (std::size_t i = c.first; i <= c.last; ++i) dropped[i] = 1;
       }
     }

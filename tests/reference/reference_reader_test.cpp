@@ -368,27 +368,34 @@ namespace {
 TEST(StripRules, KeptComments) {
   struct kept_case {
     const char* whole;
-    bool cut_by_input_end;
     bool kept;
     bool read_nested = false;
   };
   const kept_case table[] = {
-      {"{$R+}", false, true},        {"(*$I-*)", false, true},     {"{ $R+}", false, false},
-      {"{!}", false, true},          {"//! keep\n", false, true},  {"// !no", false, false},
-      {"{ CopyRight }", false, true}, {"(* LICENCE *)", false, true}, {"// license", false, true},
-      {"{ licensing }", false, false}, {"{ copy right }", false, false},
-      {"{ a { b }", false, true},    {"{ Men\x81} a }", false, true}, {"{ Men\x81}", true, true},
-      {"{ Men }", false, false},     {"{ open", true, false},       {"(* a } b *)", false, false},
+      {"{$R+}", true},        {"(*$I-*)", true},      {"{ $R+}", false},
+      {"{!}", true},          {"//! keep\n", true},  {"// !no", false},
+      {"{ CopyRight }", true}, {"(* LICENCE *)", true}, {"// license", true},
+      {"{ licensing }", false}, {"{ copy right }", false},
+      {"{ a { b }", true},    {"{ Men\x81} a }", true}, {"{ Men\x81}", true},
+      {"{ Men }", false},     {"{ open", false},      {"(* a } b *)", false},
       // An opener of its own kind: in doubt when read flat, not when read
       // nested; a "}" that did not close it stays in doubt either way.
-      {"(* a (* b *)", false, true}, {"(* a (* b *) c *)", false, false, true},
-      {"{ a { b } c }", false, false, true}, {"{ a (* b }", false, false},
-      {"(* a { b *)", false, false}, {"{ Men\x81} a }", false, true, true},
+      {"(* a (* b *)", true}, {"(* a (* b *) c *)", false, true},
+      {"{ a { b } c }", false, true}, {"{ a (* b }", false},
+      {"(* a { b *)", false}, {"{ Men\x81} a }", true, true},
+      // Read nested, a "{" that is the second byte of a Shift-JIS pair
+      // opens nothing to pakto, but a nested comment to a reader that knows
+      // no Shift-JIS: in doubt, the more so when a hidden "}" balances it.
+      {"{ it's \x8E{ x }", true, true}, {"{ \x8E{ \x8E} }", true, true},
+      // The same bytes behind a well-formed UTF-8 line are what they are.
+      {"{ \xE2\x80\x9C{ b } }", false, true}, {"{ Fu\xC3\x9F}", false},
+      // A lead byte at a line's end pairs with nothing on the next line.
+      {"{ a \x8E\n{ b } }", false, true},
   };
   for (const kept_case& c : table)
-    EXPECT_EQ(reference::strip_keeps(c.whole, c.cut_by_input_end, c.read_nested), c.kept) << c.whole;
-  EXPECT_FALSE(reference::strip_keeps("(*" + std::string(65532, 'x') + "*)", false, false));
-  EXPECT_TRUE(reference::strip_keeps("(*" + std::string(65533, 'x') + "*)", false, false));
+    EXPECT_EQ(reference::strip_keeps(c.whole, c.read_nested), c.kept) << c.whole;
+  EXPECT_FALSE(reference::strip_keeps("(*" + std::string(65532, 'x') + "*)", false));
+  EXPECT_TRUE(reference::strip_keeps("(*" + std::string(65533, 'x') + "*)", false));
 }
 
 }  // namespace

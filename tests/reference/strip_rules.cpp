@@ -1,5 +1,7 @@
 #include "strip_rules.h"
 
+#include "reference_reader.h"
+
 #include <cctype>
 #include <cstring>
 
@@ -19,33 +21,40 @@ bool holds_notice_word(const std::string& text) {
   return false;
 }
 
-// A brace comment's "}" that did not close it: read flat, any "}" but its
-// last byte; read nested, one more than its inner openers account for.
-bool hidden_closer(const std::string& whole, bool cut_by_input_end, bool read_nested) {
-  std::size_t closers = 0, openers = 0;
+// Whether a "{" or "}" of a brace comment is the second byte of a two-byte
+// Shift-JIS character to pakto: it stands right behind a lead byte, the
+// pairing running from the start of its line, and its line before it is
+// no well-formed UTF-8. Such a byte neither opens nor closes to pakto; a
+// reader that knows no Shift-JIS takes it for what it is.
+bool hidden_brace(const std::string& whole) {
+  std::size_t line_start = 0;
+  bool next_is_trail = false;
   for (std::size_t i = 1; i < whole.size(); ++i) {
-    closers += whole[i] == '}';
-    openers += whole[i] == '{';
+    const unsigned char c = static_cast<unsigned char>(whole[i]);
+    if ((c == '{' || c == '}') && next_is_trail && !is_well_formed_utf8(whole, line_start, i))
+      return true;
+    if (c == '\n') line_start = i + 1;
+    const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    const bool trail = (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
+    next_is_trail = next_is_trail && trail ? false : lead;
   }
-  // The last byte closes the comment, unless the end of the input did.
-  if (!cut_by_input_end && whole.back() == '}') --closers;
-  return closers > (read_nested ? openers : 0);
+  return false;
 }
 
-bool end_in_doubt(const std::string& whole, bool cut_by_input_end, bool read_nested) {
+bool end_in_doubt(const std::string& whole, bool read_nested) {
   if (!read_nested && begins_with(whole, "(*") && whole.find("(*", 2) != std::string::npos)
     return true;
   if (whole.empty() || whole[0] != '{') return false;
   if (!read_nested && whole.find('{', 1) != std::string::npos) return true;
-  return hidden_closer(whole, cut_by_input_end, read_nested);
+  return hidden_brace(whole);
 }
 
 }  // namespace
 
-bool strip_keeps(const std::string& whole, bool cut_by_input_end, bool read_nested) {
+bool strip_keeps(const std::string& whole, bool read_nested) {
   for (const char* opener : {"{$", "(*$", "{!", "(*!", "//!"})
     if (begins_with(whole, opener)) return true;
-  return holds_notice_word(whole) || end_in_doubt(whole, cut_by_input_end, read_nested) ||
+  return holds_notice_word(whole) || end_in_doubt(whole, read_nested) ||
          whole.size() > LONGEST_DROPPED_COMMENT;
 }
 

@@ -21,12 +21,11 @@ constexpr std::size_t LONGEST_DROPPED_COMMENT = 65536;
 // - a comment whose end is in doubt: read flat (`read_nested` false), a
 //   brace comment that holds a "{" behind its opener, or a paren comment
 //   that holds a "(*" behind its own, which opens a nested comment in Free
-//   Pascal's own modes; or a brace comment that holds a "}" that did not
-//   close it (the second byte of a Shift-JIS character to pakto, where a
-//   reader that knows no Shift-JIS ends the comment); `cut_by_input_end`
-//   says that no "}" of it closed it, the end of the input did (in the
-//   notes after the final "end.");
+//   Pascal's own modes; or, flat or nested, a brace comment that holds a
+//   "{" or "}" that pakto took for the second byte of a Shift-JIS
+//   character, which a reader that knows no Shift-JIS takes for an opener
+//   or a closer;
 // - longer than LONGEST_DROPPED_COMMENT bytes.
-bool strip_keeps(const std::string& whole, bool cut_by_input_end, bool read_nested);
+bool strip_keeps(const std::string& whole, bool read_nested);
 
 }  // namespace reference

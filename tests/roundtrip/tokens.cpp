@@ -64,8 +64,8 @@ struct printer {
   bool comment_nested = false;  // read with nesting on
   std::string notes;
 
-  void whole_comment(const std::string& text, bool cut_by_input_end, bool read_nested) {
-    if (strip && !reference::strip_keeps(text, cut_by_input_end, read_nested)) return;
+  void whole_comment(const std::string& text, bool read_nested) {
+    if (strip && !reference::strip_keeps(text, read_nested)) return;
     if (in_notes)
       add_to_notes(text);
     else
@@ -85,12 +85,12 @@ struct printer {
     if (t.line_comment) {
       // A line comment is whole by itself: it ends at its newline, or at
       // the end of the input, where the compacted text has a newline.
-      whole_comment(without_newline(t.text), false, false);
+      whole_comment(without_newline(t.text), false);
     } else if (reference::is_comment(t.what)) {
       comment += t.text;
       comment_nested = t.read_nested;
       if (!reference::is_open_comment(t.what)) {
-        whole_comment(comment, t.cut_by_input_end, comment_nested);
+        whole_comment(comment, comment_nested);
         comment.clear();
       }
     } else if (in_notes) {
@@ -108,7 +108,7 @@ struct printer {
 
   // A comment open at the end of the input (in the notes) ends there.
   void finish() {
-    if (!comment.empty()) whole_comment(comment, true, comment_nested);
+    if (!comment.empty()) whole_comment(comment, comment_nested);
     if (in_notes) print_token("NOTES", notes);
   }
 };
