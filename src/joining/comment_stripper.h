@@ -6,12 +6,15 @@
 //     "(*!", "//!"): a licence may require the notice to travel with the code;
 //   - a comment whose end is in doubt: a "}" in it that the scanner took for
 //     the second byte of a Shift-JIS character, which a compiler that knows
-//     no Shift-JIS takes for the closer; or, while comments are read flat,
+//     no Shift-JIS takes for the closer, or, where comments nest, a "{" so
+//     taken, which such a compiler takes for a nested opener (the scanner
+//     tells both as `closer_in_doubt`); or, while comments are read flat,
 //     an opener of its own kind in it (a "{" in a brace comment, a "(*" in
 //     a paren comment), which opens a nested comment in Free Pascal's own
 //     modes, so that the comment ends only at a later closer. Kept whole,
 //     the text reads as the same program either way. Where comments are
-//     read nested, the scanner has found the closer the compiler finds.
+//     read nested and no such byte is in doubt, the scanner has found the
+//     closer the compiler finds.
 // Every other comment goes as white space would. A line comment is a whole
 // comment: the comment after it is decided by its own first bytes.
 //
