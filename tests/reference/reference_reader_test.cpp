@@ -387,6 +387,8 @@ TEST(StripRules, KeptComments) {
       // opens nothing to pakto, but a nested comment to a reader that knows
       // no Shift-JIS: in doubt, the more so when a hidden "}" balances it.
       {"{ it's \x8E{ x }", true, true}, {"{ \x8E{ \x8E} }", true, true},
+      // Cut by the input's end in the notes, a hidden "}" one level down.
+      {"{ a { b \x81} c", true, true},
       // The same bytes behind a well-formed UTF-8 line are what they are.
       {"{ \xE2\x80\x9C{ b } }", false, true}, {"{ Fu\xC3\x9F}", false},
       // A lead byte at a line's end pairs with nothing on the next line.
