@@ -157,8 +157,12 @@ void map_printed_tokens(layout& lay, int n, int added, bool ends_line) {
   while (printed > 0 && origins[printed - 1].position >= n) --printed;
   map_tokens(map.writer, map.written_on_line, origins, printed, map.shifts, map.source,
              ends_line);
-  // The origins printed are done with.
-  std::copy(map.origins + printed, map.origins + map.count, map.origins);
+  // The origins printed are done with. What is left is nearly always the
+  // one token behind the break, moved by a store rather than a call.
+  if (map.count - printed == 1)
+    map.origins[0] = map.origins[printed];
+  else
+    std::copy(map.origins + printed, map.origins + map.count, map.origins);
   map.count -= printed;
   map.written_on_line = ends_line ? 0 : map.written_on_line + n + added;
 }
