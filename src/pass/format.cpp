@@ -283,24 +283,32 @@ __attribute__((noinline)) void settle_walked(const uint64_t* newlines, walk_orig
   walked_lines lines{w.line_begin, next_newline(newlines, w.after, last), w.line};
   std::size_t before = from->line;
   settle_across(newlines, lines, last, *from, w.noted_line, w.noted_column);
-  for (token_origin* o = from + 1;;) {
-    // The tokens before the next newline, on the line of the one before.
-    const uint32_t line = lines.line;
-    const uint64_t line_begin = lines.line_begin;
-    const std::size_t newline = lines.newline;
-    for (; o != to && o->line < newline; ++o) {
-      const std::size_t at = o->line;
+  uint32_t line = lines.line;
+  uint64_t line_begin = lines.line_begin;
+  std::size_t newline = lines.newline;
+  for (token_origin* o = from + 1; o != to; ++o) {
+    const std::size_t at = o->line;
+    uint32_t near;
+    if (__builtin_expect(newline < at, 0)) {
+      // On a line further on: its near fields against the one before.
+      const uint32_t line_before = line;
+      do {
+        ++line;
+        line_begin = newline + 1;
+        newline = next_newline(newlines, newline + 1, last);
+      } while (newline < at);
+      near = near_tail_of(line - line_before,
+                          static_cast<uint32_t>(at - line_begin) - o[-1].column + NEAR_TAIL_REACH);
+    } else {
       const std::size_t gap = at - before;
-      o->line = line;
-      o->column = static_cast<uint32_t>(at - line_begin);
-      o->near = gap < NEAR_TAIL_REACH ? NEAR_TAILS.of[0][gap + NEAR_TAIL_REACH] : 0;
-      before = at;
+      near = gap < NEAR_TAIL_REACH ? NEAR_TAILS.of[0][gap + NEAR_TAIL_REACH] : 0;
     }
-    if (o == to) break;
-    before = o->line;
-    settle_across(newlines, lines, last, *o, line, o[-1].column);
-    ++o;
+    o->line = line;
+    o->column = static_cast<uint32_t>(at - line_begin);
+    o->near = near;
+    before = at;
   }
+  lines = {line_begin, newline, line};
   w.after = last;
   w.line_begin = lines.line_begin;
   w.line = lines.line;
