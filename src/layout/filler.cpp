@@ -178,6 +178,9 @@ struct noted_shifts {
   column_shift* at;
   int added = 0;  // blanks printed beyond those the line holds, so far
   void note(int from, int more) {
+    // A separator that prints other blanks than it holds, but as many,
+    // shifts nothing.
+    if (more == 0) return;
     added += more;
     *at++ = {from, added};
   }

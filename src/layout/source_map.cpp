@@ -259,13 +259,9 @@ __attribute__((always_inline)) inline char* put_segments(vlq_writer& w, char* to
   char* p = to;
   const column_shift* next = walk.next;
   int64_t added = walk.added;
-  // A token stands behind at most one separator, whose shift is taken
-  // without a branch; more take the loop.
+  // Few of a line's separators print more or fewer blanks than they hold:
+  // a token seldom passes a shift (about one in ten in real code).
   auto column_of = [&](int position) {
-    const column_shift shift = *next;
-    const bool passes = position >= shift.from;
-    added = passes ? shift.added : added;
-    next += passes;
     while (__builtin_expect(position >= next->from, 0)) added = (next++)->added;
     return position + added;
   };
