@@ -190,11 +190,16 @@ __attribute__((always_inline)) inline void pass_to(const formatter& f, walk_orig
     pass_lines(w, f.scan.marks.newlines, from, at);
     return;
   }
-  const uint64_t newlines =
+  uint64_t newlines =
       plain_detail::bits_from(f.scan.marks.newlines, from) & ((uint64_t{1} << gap) - 1);
   if (newlines != 0) {
-    w.line += static_cast<uint32_t>(__builtin_popcountll(newlines));
     w.line_begin = from + static_cast<std::size_t>(64 - __builtin_clzll(newlines));
+    // Counted one by one: a gap holds a newline or two, and this code is
+    // built for processors that may lack the instruction that counts bits.
+    do {
+      ++w.line;
+      newlines &= newlines - 1;
+    } while (newlines != 0);
   }
 }
 // And its origin noted at origin `o`, the token standing at `position`
@@ -253,8 +258,9 @@ struct walked_lines {
   std::size_t newline;  // the next newline, or past the last token
   uint32_t line;
 };
-// An origin on a line further on than the one before, or the first: its
-// lines passed, and its near fields against the origin noted before it.
+// The first origin of a batch: the lines before it passed, and its near
+// fields against the origin noted before it, which may be no token of the
+// walk.
 __attribute__((noinline)) void settle_across(const uint64_t* newlines, walked_lines& lines,
                                              std::size_t last, token_origin& o,
                                              uint32_t noted_line, uint32_t noted_column) {
