@@ -267,9 +267,10 @@ __attribute__((always_inline)) inline char* put_segments(vlq_writer& w, char* to
   };
   int64_t column = w.column - base;
   // The line's first segment has no "," before it: its head comes from
-  // a table of its own.
-  const table_text* heads = w.line_has_segment ? NEAR_HEADS.head : NEAR_HEADS.first_head;
-  for (int i = 0; i < count; ++i) {
+  // a table of its own. The batch's first token is put apart, so that the
+  // loop takes every head from the one table.
+  const table_text* first_heads = w.line_has_segment ? NEAR_HEADS.head : NEAR_HEADS.first_head;
+  auto put_one = [&](int i, const table_text* heads) __attribute__((always_inline)) {
     const token_origin& t = tokens[i];
     const int64_t at = column_of(t.position);
     const uint64_t near_column = static_cast<uint64_t>(at - column);
@@ -285,8 +286,9 @@ __attribute__((always_inline)) inline char* put_segments(vlq_writer& w, char* to
                         heads != NEAR_HEADS.head);
     }
     column = at;
-    heads = NEAR_HEADS.head;
-  }
+  };
+  put_one(0, first_heads);
+  for (int i = 1; i < count; ++i) put_one(i, NEAR_HEADS.head);
   const segment_fields last = last_written(w, tokens, count, source);
   walk = {next, added};
   w.line_has_segment = true;
