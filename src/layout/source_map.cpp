@@ -270,8 +270,8 @@ __attribute__((always_inline)) inline char* put_segments(vlq_writer& w, char* to
   // a table of its own. The batch's first token is put apart, so that the
   // loop takes every head from the one table.
   const table_text* first_heads = w.line_has_segment ? NEAR_HEADS.head : NEAR_HEADS.first_head;
-  auto put_one = [&](int i, const table_text* heads) __attribute__((always_inline)) {
-    const token_origin& t = tokens[i];
+  auto put_one = [&](const token_origin& t,
+                     const table_text* heads) __attribute__((always_inline)) {
     const int64_t at = column_of(t.position);
     const uint64_t near_column = static_cast<uint64_t>(at - column);
     const uint32_t near = t.near;
@@ -282,13 +282,13 @@ __attribute__((always_inline)) inline char* put_segments(vlq_writer& w, char* to
       std::memcpy(p, &near, 4);
       p += near_length(near);
     } else {
-      p = put_far_token(w, p, tokens, i, base + at, base + column, source,
-                        heads != NEAR_HEADS.head);
+      p = put_far_token(w, p, tokens, static_cast<int>(&t - tokens), base + at, base + column,
+                        source, heads != NEAR_HEADS.head);
     }
     column = at;
   };
-  put_one(0, first_heads);
-  for (int i = 1; i < count; ++i) put_one(i, NEAR_HEADS.head);
+  put_one(tokens[0], first_heads);
+  for (const token_origin* t = tokens + 1; t != tokens + count; ++t) put_one(*t, NEAR_HEADS.head);
   const segment_fields last = last_written(w, tokens, count, source);
   walk = {next, added};
   w.line_has_segment = true;

@@ -261,9 +261,10 @@ struct walked_lines {
 // The first origin of a batch: the lines before it passed, and its near
 // fields against the origin noted before it, which may be no token of the
 // walk.
-__attribute__((always_inline)) inline void settle_across(const uint64_t* newlines, walked_lines& lines,
-                                             std::size_t last, token_origin& o,
-                                             uint32_t noted_line, uint32_t noted_column) {
+__attribute__((always_inline)) inline void settle_across(const uint64_t* newlines,
+                                                         walked_lines& lines, std::size_t last,
+                                                         token_origin& o, uint32_t noted_line,
+                                                         uint32_t noted_column) {
   const std::size_t at = o.line;
   while (lines.newline < at) {
     ++lines.line;
