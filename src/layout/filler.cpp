@@ -666,6 +666,13 @@ void note_origin(layout& lay, int len, uint32_t line, uint32_t column) {
                               note_near(map.writer, map.source, line, column)};
 }
 
+void note_made_origin(layout& lay, int len, uint32_t line, uint32_t column, uint32_t near) {
+  make_room(lay, len);
+  output_map& map = *lay.map;
+  map.token_start = lay.line_len;
+  map.origins[map.count++] = {lay.line_len, line, column, near};
+}
+
 void emit_noted_plain_text(layout& lay, const char* text, int len, uint32_t line,
                            uint32_t column) {
   make_room(lay, len);

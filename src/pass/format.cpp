@@ -474,9 +474,10 @@ token_lookbehind put_literal(formatter& f, token_lookbehind prev, token_kind kin
 }
 
 // The same with a map, noted where it began, which the walk passes to. Its
-// lines are passed with the gap behind it, which begins at its start. The
-// layout notes it, so the walk's notes go back to the writer's for it, and
-// come back after.
+// lines are passed with the gap behind it, which begins at its start. A
+// comment piece that -s may strip is the layout's to note, so the walk's
+// notes go back to the writer's for it, and come back after; any other is
+// noted against the walk's own.
 __attribute__((noinline)) token_lookbehind put_noted_literal(formatter& f, walk_origins& w,
                                                              token_lookbehind prev,
                                                              token_kind kind,
@@ -484,23 +485,25 @@ __attribute__((noinline)) token_lookbehind put_noted_literal(formatter& f, walk_
   const std::size_t at =
       static_cast<std::size_t>(reinterpret_cast<byte_ptr>(token.text) - f.scan.marks.base);
   pass_to(f, w, at, 0);
-  vlq_writer& notes = w.map->writer;
-  notes.noted_line = w.noted_line;
-  notes.noted_column = w.noted_column;
-  const token_origin origin{0, w.line, static_cast<uint32_t>(at - w.line_begin)};
+  const uint32_t column = static_cast<uint32_t>(at - w.line_begin);
   if (f.strip_comments && is_comment_piece(kind)) {
+    vlq_writer& notes = w.map->writer;
+    notes.noted_line = w.noted_line;
+    notes.noted_column = w.noted_column;
+    const token_origin origin{0, w.line, column};
     prev = put_comment_piece(f, prev, kind, token.text, token.len, &origin);
-  } else {
-    const token_class cls =
-        token_class_of(f.scan.options.modula_mode, kind, token.text, token.len);
-    place_separator(f, f.policy.entry(prev, cls), prev, token.text, token.len);
-    note_origin(f.lay, token.len, origin.line, origin.column);
-    emit_padded_text(f.lay, token.text, token.len);
-    prev = remember(prev, cls, token.len);
+    w.noted_line = notes.noted_line;
+    w.noted_column = notes.noted_column;
+    return prev;
   }
-  w.noted_line = notes.noted_line;
-  w.noted_column = notes.noted_column;
-  return prev;
+  const token_class cls = token_class_of(f.scan.options.modula_mode, kind, token.text, token.len);
+  place_separator(f, f.policy.entry(prev, cls), prev, token.text, token.len);
+  note_made_origin(f.lay, token.len, w.line, column,
+                   near_tail_of(w.line - w.noted_line, column - w.noted_column + NEAR_TAIL_REACH));
+  w.noted_line = w.line;
+  w.noted_column = column;
+  emit_padded_text(f.lay, token.text, token.len);
+  return remember(prev, cls, token.len);
 }
 
 // A character code, an "&" word or a "%" number read beside the walk (or
