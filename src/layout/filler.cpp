@@ -157,8 +157,12 @@ void map_printed_tokens(layout& lay, int n, int added, bool ends_line) {
   while (printed > 0 && origins[printed - 1].position >= n) --printed;
   map_tokens(map.writer, map.written_on_line, origins, printed, map.shifts, map.source,
              ends_line);
-  // The origins printed are done with.
-  std::copy(map.origins + printed, map.origins + map.count, map.origins);
+  // The origins printed are done with. What is left is nearly always the
+  // one token behind the break, moved by a store rather than a call.
+  if (map.count - printed == 1)
+    map.origins[0] = map.origins[printed];
+  else
+    std::copy(map.origins + printed, map.origins + map.count, map.origins);
   map.count -= printed;
   map.written_on_line = ends_line ? 0 : map.written_on_line + n + added;
 }
@@ -174,6 +178,9 @@ struct noted_shifts {
   column_shift* at;
   int added = 0;  // blanks printed beyond those the line holds, so far
   void note(int from, int more) {
+    // A separator that prints other blanks than it holds, but as many,
+    // shifts nothing.
+    if (more == 0) return;
     added += more;
     *at++ = {from, added};
   }
@@ -657,6 +664,13 @@ void note_origin(layout& lay, int len, uint32_t line, uint32_t column) {
   map.token_start = lay.line_len;
   map.origins[map.count++] = {lay.line_len, line, column,
                               note_near(map.writer, map.source, line, column)};
+}
+
+void note_made_origin(layout& lay, int len, uint32_t line, uint32_t column, uint32_t near) {
+  make_room(lay, len);
+  output_map& map = *lay.map;
+  map.token_start = lay.line_len;
+  map.origins[map.count++] = {lay.line_len, line, column, near};
 }
 
 void emit_noted_plain_text(layout& lay, const char* text, int len, uint32_t line,

@@ -195,6 +195,9 @@ __attribute__((always_inline)) inline void put_plainly(layout& lay, line_counts&
 // With a map: the next token, of len bytes, began at this input line and
 // column. Called right before the token's text is handed over.
 void note_origin(layout& lay, int len, uint32_t line, uint32_t column);
+// The same with its near fields (source_map.h) made already, by a caller
+// that keeps the notes they are made against: the walk over plain tokens.
+void note_made_origin(layout& lay, int len, uint32_t line, uint32_t column, uint32_t near);
 // Both at once for plain text, as emit_plain_text takes it.
 void emit_noted_plain_text(layout& lay, const char* text, int len, uint32_t line,
                            uint32_t column);

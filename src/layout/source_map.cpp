@@ -259,22 +259,19 @@ __attribute__((always_inline)) inline char* put_segments(vlq_writer& w, char* to
   char* p = to;
   const column_shift* next = walk.next;
   int64_t added = walk.added;
-  // A token stands behind at most one separator, whose shift is taken
-  // without a branch; more take the loop.
+  // Few of a line's separators print more or fewer blanks than they hold:
+  // a token seldom passes a shift (about one in ten in real code).
   auto column_of = [&](int position) {
-    const column_shift shift = *next;
-    const bool passes = position >= shift.from;
-    added = passes ? shift.added : added;
-    next += passes;
     while (__builtin_expect(position >= next->from, 0)) added = (next++)->added;
     return position + added;
   };
   int64_t column = w.column - base;
   // The line's first segment has no "," before it: its head comes from
-  // a table of its own.
-  const table_text* heads = w.line_has_segment ? NEAR_HEADS.head : NEAR_HEADS.first_head;
-  for (int i = 0; i < count; ++i) {
-    const token_origin& t = tokens[i];
+  // a table of its own. The batch's first token is put apart, so that the
+  // loop takes every head from the one table.
+  const table_text* first_heads = w.line_has_segment ? NEAR_HEADS.head : NEAR_HEADS.first_head;
+  auto put_one = [&](const token_origin& t,
+                     const table_text* heads) __attribute__((always_inline)) {
     const int64_t at = column_of(t.position);
     const uint64_t near_column = static_cast<uint64_t>(at - column);
     const uint32_t near = t.near;
@@ -285,12 +282,13 @@ __attribute__((always_inline)) inline char* put_segments(vlq_writer& w, char* to
       std::memcpy(p, &near, 4);
       p += near_length(near);
     } else {
-      p = put_far_token(w, p, tokens, i, base + at, base + column, source,
-                        heads != NEAR_HEADS.head);
+      p = put_far_token(w, p, tokens, static_cast<int>(&t - tokens), base + at, base + column,
+                        source, heads != NEAR_HEADS.head);
     }
     column = at;
-    heads = NEAR_HEADS.head;
-  }
+  };
+  put_one(tokens[0], first_heads);
+  for (const token_origin* t = tokens + 1; t != tokens + count; ++t) put_one(*t, NEAR_HEADS.head);
   const segment_fields last = last_written(w, tokens, count, source);
   walk = {next, added};
   w.line_has_segment = true;

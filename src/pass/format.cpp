@@ -190,11 +190,16 @@ __attribute__((always_inline)) inline void pass_to(const formatter& f, walk_orig
     pass_lines(w, f.scan.marks.newlines, from, at);
     return;
   }
-  const uint64_t newlines =
+  uint64_t newlines =
       plain_detail::bits_from(f.scan.marks.newlines, from) & ((uint64_t{1} << gap) - 1);
   if (newlines != 0) {
-    w.line += static_cast<uint32_t>(__builtin_popcountll(newlines));
     w.line_begin = from + static_cast<std::size_t>(64 - __builtin_clzll(newlines));
+    // Counted one by one: a gap holds a newline or two, and this code is
+    // built for processors that may lack the instruction that counts bits.
+    do {
+      ++w.line;
+      newlines &= newlines - 1;
+    } while (newlines != 0);
   }
 }
 // And its origin noted at origin `o`, the token standing at `position`
@@ -219,86 +224,104 @@ __attribute__((always_inline)) inline void note_walked(const formatter& f, walk_
   note_walked_at(f, w, map.origins[map.count++], position, at, token.len);
 }
 
-// The loop below notes its tokens by the fewest values it carries from one
-// to the next: the start of the token before, and the line it stood on.
-// Only white space stands between two tokens of a walk and none holds a
-// newline, so the lines between two tokens are those from the start of
-// the one before; and on one line, a token's column is as far from the one
-// before as its start. The first token the loop notes is noted against
-// the origin noted before the loop, which may be no token of the walk:
-// its near fields are made again from its line and column (settle_first)
-// before anything reads them.
-struct loop_notes {
-  std::size_t last_at;  // from the marks' base; at first, where the walk stands
+// The loop below notes a token by two stores: its position in the line,
+// and its offset from the marks' base where its input line will go. Its
+// line, column and near fields are made afterwards, a batch of origins at
+// a time in a loop of their own (settle_walked), before anything reads
+// them: before the loop puts a separator that may print a line, and when
+// it ends. The marks stand still meanwhile, for the walk is in them.
+static_assert(static_cast<uint64_t>(MARK_WORDS) * 64 <= UINT32_MAX,
+              "an offset in the marks fits where an origin's line goes");
+__attribute__((always_inline)) inline void note_offset(token_origin*& next, std::size_t at,
+                                                       int position) {
+  next->position = position;
+  next->line = static_cast<uint32_t>(at);
+  ++next;
+}
+
+// The offset of the first newline from `from` on, by the marks, if one
+// stands before `last`; else past it.
+inline std::size_t next_newline(const uint64_t* newlines, std::size_t from, std::size_t last) {
+  std::size_t word = from / 64;
+  uint64_t bits = newlines[word] & (~uint64_t{0} << (from % 64));
+  while (bits == 0) {
+    if (++word > last / 64) return last + 1;
+    bits = newlines[word];
+  }
+  return word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+}
+
+// Where the origins being settled stand in the input's lines: the line
+// of the last one settled, where it began, and the next newline.
+struct walked_lines {
   uint64_t line_begin;
+  std::size_t newline;  // the next newline, or past the last token
   uint32_t line;
-  token_origin* next;  // where the next origin goes: the map's count is set when the loop ends
 };
-
-// A token behind lines the loop passes, or a gap too long for one read of
-// the marks: the token noted, and where its line began. The loop's rare
-// branch, built into it: called out, it would cost a call of the C
-// library to count the bits on processors that lack the instruction.
-struct noted_across {
-  token_origin origin;
-  uint64_t line_begin;
-};
-__attribute__((always_inline)) inline noted_across note_across(const uint64_t* newlines,
-                                                              loop_notes notes, std::size_t at,
-                                                              uint64_t passed, int position) {
-  uint32_t line = notes.line;
-  uint64_t line_begin = notes.line_begin;
-  if (at - notes.last_at < plain_detail::BITS_FROM) {
-    // The newlines of the gap, one read: `passed`.
-    line += static_cast<uint32_t>(__builtin_popcountll(passed));
-    line_begin = notes.last_at + static_cast<std::size_t>(64 - __builtin_clzll(passed));
-  } else {
-    walk_origins lines{};
-    lines.line = line;
-    lines.line_begin = line_begin;
-    pass_lines(lines, newlines, notes.last_at, at);
-    line = lines.line;
-    line_begin = lines.line_begin;
+// The first origin of a batch: the lines before it passed, and its near
+// fields against the origin noted before it, which may be no token of the
+// walk.
+__attribute__((always_inline)) inline void settle_across(const uint64_t* newlines,
+                                                         walked_lines& lines, std::size_t last,
+                                                         token_origin& o, uint32_t noted_line,
+                                                         uint32_t noted_column) {
+  const std::size_t at = o.line;
+  while (lines.newline < at) {
+    ++lines.line;
+    lines.line_begin = lines.newline + 1;
+    lines.newline = next_newline(newlines, lines.newline + 1, last);
   }
-  const uint32_t column = static_cast<uint32_t>(at - line_begin);
-  const uint32_t last_column = static_cast<uint32_t>(notes.last_at - notes.line_begin);
-  const uint32_t near = near_tail_of(line - notes.line, column - last_column + NEAR_TAIL_REACH);
-  return {{position, line, column, near}, line_begin};
+  const uint32_t column = static_cast<uint32_t>(at - lines.line_begin);
+  o.line = lines.line;
+  o.column = column;
+  o.near = near_tail_of(lines.line - noted_line, column - noted_column + NEAR_TAIL_REACH);
 }
-
-__attribute__((always_inline)) inline void note_in_loop(const formatter& f, loop_notes& notes,
-                                                        const plain_token& token,
-                                                        int position) {
-  const window_marks& marks = f.scan.marks;
-  const std::size_t at =
-      static_cast<std::size_t>(reinterpret_cast<byte_ptr>(token.text) - marks.base);
-  const std::size_t gap = at - notes.last_at;
-  const uint64_t passed =
-      plain_detail::bits_from(marks.newlines, notes.last_at) & ((uint64_t{1} << (gap & 63)) - 1);
-  if (__builtin_expect((gap >= plain_detail::BITS_FROM) | (passed != 0), 0)) {
-    const noted_across across = note_across(marks.newlines, notes, at, passed, position);
-    *notes.next++ = across.origin;
-    notes.line = across.origin.line;
-    notes.line_begin = across.line_begin;
-  } else {
-    const std::size_t step = gap + NEAR_TAIL_REACH;
-    const uint32_t near = step < 2 * NEAR_TAIL_REACH ? NEAR_TAILS.of[0][step] : 0;
-    *notes.next++ = {position, notes.line, static_cast<uint32_t>(at - notes.line_begin), near};
+// The origins [from, to), noted by their offsets, made whole in the order
+// they were noted: each one's line and column, the newlines before it
+// passed from the marks, and its near fields against the origin noted
+// before it. A token of a walk holds no newline, and the tokens stand far
+// closer together than the lines: the loop keeps where the next newline
+// stands, and a token before it is on the line of the one before, its
+// column as far from that one's as its offset.
+__attribute__((noinline)) void settle_walked(const uint64_t* newlines, walk_origins& w,
+                                             token_origin* from, token_origin* to) {
+  if (from == to) return;
+  const std::size_t last = to[-1].line;
+  walked_lines lines{w.line_begin, next_newline(newlines, w.after, last), w.line};
+  std::size_t before = from->line;
+  settle_across(newlines, lines, last, *from, w.noted_line, w.noted_column);
+  uint32_t line = lines.line;
+  uint64_t line_begin = lines.line_begin;
+  std::size_t newline = lines.newline;
+  for (token_origin* o = from + 1; o != to; ++o) {
+    const std::size_t at = o->line;
+    uint32_t near;
+    if (__builtin_expect(newline < at, 0)) {
+      // On a line further on: its near fields against the one before.
+      const uint32_t line_before = line;
+      do {
+        ++line;
+        line_begin = newline + 1;
+        newline = next_newline(newlines, newline + 1, last);
+      } while (newline < at);
+      near = near_tail_of(line - line_before,
+                          static_cast<uint32_t>(at - line_begin) - o[-1].column + NEAR_TAIL_REACH);
+    } else {
+      const std::size_t gap = at - before;
+      near = gap < NEAR_TAIL_REACH ? NEAR_TAILS.of[0][gap + NEAR_TAIL_REACH] : 0;
+    }
+    o->line = line;
+    o->column = static_cast<uint32_t>(at - line_begin);
+    o->near = near;
+    before = at;
   }
-  notes.last_at = at;
+  lines = {line_begin, newline, line};
+  w.after = last;
+  w.line_begin = lines.line_begin;
+  w.line = lines.line;
+  w.noted_line = to[-1].line;
+  w.noted_column = to[-1].column;
 }
-
-// The near fields of origin `first` made again against the origin noted
-// before the loop, if it has been noted; returns the origin the next
-// settle_first is for: none once it is made.
-constexpr int NO_FIRST = ORIGIN_CAPACITY + 1;
-__attribute__((noinline)) int settle_first(output_map& map, int first, const walk_origins& w) {
-  if (first >= map.count) return first;
-  token_origin& o = map.origins[first];
-  o.near = near_tail_of(o.line - w.noted_line, o.column - w.noted_column + NEAR_TAIL_REACH);
-  return NO_FIRST;
-}
-
 // The common case of plain tokens: each joined by a step of the table and
 // put by stores alone, until one needs more. The loop calls out only to
 // break a line too wide for the next separator, and the run is a copy that
@@ -310,8 +333,8 @@ __attribute__((always_inline)) inline run_stop put_plainly_while_it_fits(formatt
                                                                         walk_origins& w) {
   plain_run run = state;
   output_map* const map = w.map;
-  loop_notes notes{w.after, w.line_begin, w.line, mapped ? map->origins + map->count : nullptr};
-  int first = mapped ? map->count : NO_FIRST;
+  // Where the next origin goes: the map's count is set as they are settled.
+  token_origin* next = mapped ? map->origins + map->count : nullptr;
   plain_token token;
   run_stop stop = run_stop::not_plain;
   while (next_plain_token(f.scan.marks, run.walk, token)) {
@@ -326,22 +349,23 @@ __attribute__((always_inline)) inline run_stop put_plainly_while_it_fits(formatt
         break;
       }
       set_counts(f.lay, run.line);
+      // A line printed takes its origins away: they are made whole first.
       if (mapped) {
-        map->count = static_cast<int>(notes.next - map->origins);
-        first = settle_first(*map, first, w);
+        settle_walked(f.scan.marks.newlines, w, map->origins + map->count, next);
+        map->count = static_cast<int>(next - map->origins);
       }
       emit_separator(f.lay, step.code);
-      // A line printed takes its origins away.
-      if (mapped) {
-        notes.next = map->origins + map->count;
-        if (first != NO_FIRST) first = map->count;
-      }
+      if (mapped) next = map->origins + map->count;
       run.line = counts_of(f.lay);
       put_plainly(f.lay, run.line, JOIN_NOTHING, 0, token.text, token.len);
     } else {
       put_plainly(f.lay, run.line, step.code, step.blanks, token.text, token.len);
     }
-    if (mapped) note_in_loop(f, notes, token, static_cast<int>(run.line.len) - token.len);
+    if (mapped)
+      note_offset(next,
+                  static_cast<std::size_t>(reinterpret_cast<byte_ptr>(token.text) -
+                                           f.scan.marks.base),
+                  static_cast<int>(run.line.len) - token.len);
     run.state = step.next_base;
     // A mode word is noted where it stands; "end;" and "end else", by far
     // the most common, leave the scanner in plain code and the run goes on.
@@ -351,16 +375,9 @@ __attribute__((always_inline)) inline run_stop put_plainly_while_it_fits(formatt
     }
   }
   state = run;
-  // The loop has noted a token when it has settled its first, or has one
-  // to settle.
-  if (mapped) map->count = static_cast<int>(notes.next - map->origins);
-  if (mapped && (first == NO_FIRST || first < map->count)) {
-    settle_first(*map, first, w);
-    w.after = notes.last_at;
-    w.line = notes.line;
-    w.line_begin = notes.line_begin;
-    w.noted_line = notes.line;
-    w.noted_column = static_cast<uint32_t>(notes.last_at - notes.line_begin);
+  if (mapped) {
+    settle_walked(f.scan.marks.newlines, w, map->origins + map->count, next);
+    map->count = static_cast<int>(next - map->origins);
   }
   stopped_at = token;
   return stop;
@@ -457,9 +474,10 @@ token_lookbehind put_literal(formatter& f, token_lookbehind prev, token_kind kin
 }
 
 // The same with a map, noted where it began, which the walk passes to. Its
-// lines are passed with the gap behind it, which begins at its start. The
-// layout notes it, so the walk's notes go back to the writer's for it, and
-// come back after.
+// lines are passed with the gap behind it, which begins at its start. A
+// comment piece that -s may strip is the layout's to note, so the walk's
+// notes go back to the writer's for it, and come back after; any other is
+// noted against the walk's own.
 __attribute__((noinline)) token_lookbehind put_noted_literal(formatter& f, walk_origins& w,
                                                              token_lookbehind prev,
                                                              token_kind kind,
@@ -467,23 +485,25 @@ __attribute__((noinline)) token_lookbehind put_noted_literal(formatter& f, walk_
   const std::size_t at =
       static_cast<std::size_t>(reinterpret_cast<byte_ptr>(token.text) - f.scan.marks.base);
   pass_to(f, w, at, 0);
-  vlq_writer& notes = w.map->writer;
-  notes.noted_line = w.noted_line;
-  notes.noted_column = w.noted_column;
-  const token_origin origin{0, w.line, static_cast<uint32_t>(at - w.line_begin)};
+  const uint32_t column = static_cast<uint32_t>(at - w.line_begin);
   if (f.strip_comments && is_comment_piece(kind)) {
+    vlq_writer& notes = w.map->writer;
+    notes.noted_line = w.noted_line;
+    notes.noted_column = w.noted_column;
+    const token_origin origin{0, w.line, column};
     prev = put_comment_piece(f, prev, kind, token.text, token.len, &origin);
-  } else {
-    const token_class cls =
-        token_class_of(f.scan.options.modula_mode, kind, token.text, token.len);
-    place_separator(f, f.policy.entry(prev, cls), prev, token.text, token.len);
-    note_origin(f.lay, token.len, origin.line, origin.column);
-    emit_padded_text(f.lay, token.text, token.len);
-    prev = remember(prev, cls, token.len);
+    w.noted_line = notes.noted_line;
+    w.noted_column = notes.noted_column;
+    return prev;
   }
-  w.noted_line = notes.noted_line;
-  w.noted_column = notes.noted_column;
-  return prev;
+  const token_class cls = token_class_of(f.scan.options.modula_mode, kind, token.text, token.len);
+  place_separator(f, f.policy.entry(prev, cls), prev, token.text, token.len);
+  note_made_origin(f.lay, token.len, w.line, column,
+                   near_tail_of(w.line - w.noted_line, column - w.noted_column + NEAR_TAIL_REACH));
+  w.noted_line = w.line;
+  w.noted_column = column;
+  emit_padded_text(f.lay, token.text, token.len);
+  return remember(prev, cls, token.len);
 }
 
 // A character code, an "&" word or a "%" number read beside the walk (or

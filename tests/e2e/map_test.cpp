@@ -82,6 +82,22 @@ std::vector<map_case> cases() {
        {{"--map=a.map"}, "asm\n  mov   ax,\tbx\nend;"},
        "asm mov ax, bx\nend;\n", "", 0,
        {{"a.map", map_text("a", "\"-\"", "AAAA,IACE,IAAM,IAAI;AACZ,GAAG;")}}},
+      // The lines between two tokens: a newline 64 bytes or more from the
+      // start of the input ("b" on line 2, 62 columns left of ";": 9D), and
+      // two newlines before a string ("'x'" two lines on: E).
+      {"MapOfATokenBehindAFarNewline",
+       {{"--map=n.map"}, "a" + std::string(61, ' ') + ";   \nb;"},
+       "a;b;\n", "", 0, {{"n.map", map_text("n", "\"-\"", "AAAA,CAA8D,CAC9D,CAAC;")}}},
+      {"MapOfAStringBehindEmptyLines",
+       {{"--map=e.map"}, "a;\n\n'x';"},
+       "a;'x';\n", "", 0, {{"e.map", map_text("e", "\"-\"", "AAAA,CAAC,CAED,GAAG;")}}},
+      // A line broken at the right limit: the tokens of the second are
+      // mapped as those of the first ("c" a line down, 6 columns left: N).
+      {"MapOfABrokenLine",
+       {{"-r10", "--map=r.map"}, TWO_LINES + "c := 3;\nd := 4;\n"},
+       "a:=1;b:=2;\nc:=3;d:=4;\n", "", 0,
+       {{"r.map", map_text("r", "\"-\"", "AAAA,CAAE,EAAG,CAAC,CACN,CAAE,EAAG,CAAC;"
+                                         "AACN,CAAE,EAAG,CAAC,CACN,CAAE,EAAG,CAAC;")}}},
       // Malformed input: the lines printed before it are in the map.
       {"MapOfARunStoppedByMalformedInput",
        {{"-r3", "--map=m.map"}, "ab;\ncd;\nef { open"},
