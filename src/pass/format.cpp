@@ -1,6 +1,7 @@
 #include "pass/format.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "scanner/readers.h"
 
@@ -619,6 +620,39 @@ __attribute__((always_inline)) inline void note_token(formatter& f, token_kind k
 // comment piece (put_comment_piece, above). Chosen once a stream.
 using aside_putter = token_lookbehind (*)(formatter&, token_lookbehind, token_kind, token_class);
 
+// A literal of many lines (a backtick string, Delphi's triple-quoted
+// one), noted a line at a time: it began on the line as many lines before
+// the scanner's as it holds newlines, and each line it goes on in is an
+// output line of its own, which begins at the start of its input line. The
+// text goes in as one piece would, the room for all of it made first.
+__attribute__((noinline)) void put_noted_lines(formatter& f) {
+  const char* text = f.scan.text;
+  const char* const end = text + f.scan.len;
+  uint32_t lines = 0;
+  for (const char* p = text; (p = static_cast<const char*>(std::memchr(
+                                  p, '\n', static_cast<std::size_t>(end - p)))) != nullptr;
+       ++p)
+    ++lines;
+  const uint32_t line = f.scan.line_no - lines;
+  const byte_ptr at = reinterpret_cast<byte_ptr>(text);
+  if (line != f.origin_line) find_origin_line(f, line, at);
+  const input_window& in = f.scan.input;
+  const uint64_t offset = in.block_offset + static_cast<uint64_t>(at - in.block);
+  token_origin origin{0, line, static_cast<uint32_t>(offset - f.origin_line_start)};
+  int room = f.scan.len;
+  while (text < end) {
+    const void* newline = std::memchr(text, '\n', static_cast<std::size_t>(end - text));
+    const char* piece_end = newline != nullptr ? static_cast<const char*>(newline) + 1 : end;
+    const int len = static_cast<int>(piece_end - text);
+    note_origin(f.lay, room, origin.line, origin.column);
+    emit_padded_text(f.lay, text, len);
+    room = static_cast<int>(end - piece_end);
+    ++origin.line;
+    origin.column = 0;
+    text = piece_end;
+  }
+}
+
 __attribute__((noinline)) token_lookbehind put_noted(formatter& f, token_lookbehind prev,
                                                      token_kind kind, token_class cls) {
   scanner& scan = f.scan;
@@ -628,6 +662,9 @@ __attribute__((noinline)) token_lookbehind put_noted(formatter& f, token_lookbeh
   if (is_plain_text(kind)) {
     const token_origin origin = origin_of(f, kind, scan.text);
     emit_noted_plain_text(f.lay, scan.text, scan.len, origin.line, origin.column);
+  } else if (kind == TOK_STRING &&
+             std::memchr(scan.text, '\n', static_cast<std::size_t>(scan.len)) != nullptr) {
+    put_noted_lines(f);
   } else {
     if (kind != TOK_BLANK_LINE) note_token(f, kind);
     emit_padded_text(f.lay, scan.text, scan.len);

@@ -91,6 +91,18 @@ std::vector<map_case> cases() {
       {"MapOfAStringBehindEmptyLines",
        {{"--map=e.map"}, "a;\n\n'x';"},
        "a;'x';\n", "", 0, {{"e.map", map_text("e", "\"-\"", "AAAA,CAAC,CAED,GAAG;")}}},
+      // A literal of many lines begins on its first line; each line it
+      // goes on in is an output line whose start maps to its input line's
+      // start ("L": 5 columns back, "pB": 20), and the tokens behind it
+      // are mapped from its last line.
+      {"MapOfABacktickStringOfTwoLines",
+       {{"--map=b.map"}, "s := `a\n b`; x"},
+       "s:=`a\n b`;x\n", "", 0,
+       {{"b.map", map_text("b", "\"-\"", "AAAA,CAAE,EAAG;AACL,GAAG,CAAE;")}}},
+      {"MapOfATripleQuotedLiteral",
+       {{"--map=t.map"}, "{$mode delphi} s := '''\n  a\n  '''; x"},
+       "{$mode delphi}s:='''\n  a\n  ''';x\n", "", 0,
+       {{"t.map", map_text("t", "\"-\"", "AAAA,cAAe,CAAE,EAAG;AACpB;AACA,KAAK,CAAE;")}}},
       // A line broken at the right limit: the tokens of the second are
       // mapped as those of the first ("c" a line down, 6 columns left: N).
       {"MapOfABrokenLine",
