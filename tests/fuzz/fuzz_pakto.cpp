@@ -42,6 +42,8 @@
 //   "!fN"  the same, and writes fail (ENOSPC) once N bytes are written.
 //   (N of 1 to 8 digits.) Reads and writes pass through the function
 //   pointers of the program's input window and output buffer.
+//   "!m"   the run writes a source map of its output, as --map does (each
+//          stream a source of its own); see "The map" below.
 //
 // Every input gets a run of its own (settings, scanner, layout, output),
 // made as the program makes it, so an input gives the same result whatever
@@ -185,6 +187,7 @@ struct seam_plan {
   long write_chunk = 0;     // !wN
   long write_fail_at = -1;  // !fN
   bool to_file = false;     // !w or !f: the output goes through the writer
+  bool map = false;         // !m: a source map of the output
   bool reads_planned() const { return read_chunk > 0 || read_error_at >= 0; }
 };
 
@@ -211,6 +214,10 @@ bool take_target_word(const std::string& word, repetition& repeat, seam_plan& pl
     long n = number_in(word, large ? 2 : 1, 4);
     if (n <= 0) return false;
     repeat = {n, large ? MAX_LARGE_SOURCE : MAX_SOURCE};
+    return true;
+  }
+  if (word == "!m") {
+    plan.map = true;
     return true;
   }
   if (word.size() < 3 || word[0] != '!') return false;
@@ -793,6 +800,7 @@ struct run_result {
   std::vector<bool> read_failed;
   std::string diagnostic;  // of the malformed stream
   bool written = true;  // the last flush succeeded
+  std::string mappings;  // with a map: its "mappings" text
 };
 
 // Formats the source in `source_fd` `streams` times, as the program formats
@@ -827,11 +835,21 @@ class fresh_formatter {
 alignas(pakto::formatter) unsigned char fresh_formatter::storage_[sizeof(pakto::formatter)];
 bool fresh_formatter::in_use_ = false;
 
+// The map of a run, when it writes one; like the formatter, in storage that
+// stays, made afresh for each run.
+alignas(pakto::output_map) unsigned char map_storage[sizeof(pakto::output_map)];
+
 run_result run(const pakto::settings& chosen, int streams, int source_fd, bool reads_planned,
-               bool to_file, bool flush_each) {
+               bool to_file, bool flush_each, bool mapped = false) {
   run_result r;
   fresh_formatter f(chosen);
   if (reads_planned) f->scan.input.read_bytes = planned_read;
+  pakto::output_map* map = nullptr;
+  if (mapped) {
+    map = new (map_storage) pakto::output_map();
+    map->writer.text = &r.mappings;
+    f->lay.map = map;
+  }
   int out_fd = -1;
   if (to_file) {
     out_fd = file_of("");
@@ -842,6 +860,7 @@ run_result run(const pakto::settings& chosen, int streams, int source_fd, bool r
   }
   for (int i = 0; i < streams; ++i) {
     ::lseek(source_fd, 0, SEEK_SET);
+    if (map != nullptr) map->source = i;
     pakto::open_input(f->scan.input, source_fd);
     pakto::stream_outcome outcome = pakto::format_stream(*f);
     if (flush_each) pakto::flush_output(f->lay.out);
@@ -859,6 +878,10 @@ run_result run(const pakto::settings& chosen, int streams, int source_fd, bool r
   // What was printed stays printed; the open line of a malformed stream is
   // lost, as the program loses it.
   r.written = pakto::flush_output(f->lay.out);
+  if (map != nullptr) {
+    f->lay.map = nullptr;
+    map->~output_map();
+  }
   if (to_file) {
     r.out = contents_of(out_fd);
     ::close(out_fd);
@@ -875,6 +898,142 @@ std::vector<std::string> lines_of(const std::string& text) {
     from = end + 1;
   }
   return lines;
+}
+
+// ---- The map (under "!m"). Its mappings are read back by a decoder of
+// the target's own (Base64 VLQ, as the format has it), which must find a
+// map of the output as it stands: every segment of four fields at a byte
+// of the output that is the byte of the source it points at, every segment
+// of one field at a blank the layout added, the segments of a line at
+// ascending columns inside it, and a ";" behind every output line.
+
+int base64_digit(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
+
+struct read_segment {
+  std::size_t line;  // of the output, from 0
+  long long column;
+  int fields;  // 1 or 4
+  long long source, source_line, source_column;  // with four fields
+};
+
+// The segments of `mappings`, each field made absolute as the format
+// counts them: the column from the line's first segment, the other fields
+// from the segment before that has them.
+std::vector<read_segment> read_mappings(const std::string& mappings) {
+  std::vector<read_segment> segments;
+  std::size_t line = 0;
+  long long column = 0, source = 0, source_line = 0, source_column = 0;
+  std::size_t i = 0;
+  while (i < mappings.size()) {
+    if (mappings[i] == ';') {
+      ++line;
+      column = 0;
+      ++i;
+      continue;
+    }
+    long long fields[5];
+    int n = 0;
+    while (i < mappings.size() && mappings[i] != ',' && mappings[i] != ';') {
+      long long value = 0;
+      int shift = 0;
+      for (;;) {
+        if (i >= mappings.size()) violated("the map: a field ends in the middle");
+        const int digit = base64_digit(mappings[i++]);
+        if (digit < 0) violated("the map: a byte that is no Base64 digit in its mappings");
+        if (shift > 50) violated("the map: a field of more digits than a value has");
+        value |= static_cast<long long>(digit & 31) << shift;
+        shift += 5;
+        if ((digit & 32) == 0) break;
+      }
+      if (n == 5) violated("the map: a segment of more than five fields");
+      fields[n++] = (value & 1) ? -(value >> 1) : value >> 1;
+    }
+    if (n != 1 && n != 4) violated("the map: a segment of " + std::to_string(n) + " fields");
+    column += fields[0];
+    read_segment seg{line, column, n, 0, 0, 0};
+    if (n == 4) {
+      source += fields[1];
+      source_line += fields[2];
+      source_column += fields[3];
+      seg.source = source;
+      seg.source_line = source_line;
+      seg.source_column = source_column;
+    }
+    segments.push_back(seg);
+    if (i < mappings.size() && mappings[i] == ',') {
+      ++i;
+      if (i >= mappings.size() || mappings[i] == ',' || mappings[i] == ';')
+        violated("the map: an empty segment");
+    }
+  }
+  return segments;
+}
+
+// The map of `out`, the output of streams of `source` as the reader
+// delivers it (its line ends those the map counts, a carriage return one
+// of them; its columns bytes). From each segment of four fields to the
+// next segment of its line (or the line's end), the output's bytes, less
+// the blanks they end in, are the source's bytes where the segment points;
+// a segment of one field stands at a blank; every byte of the output but
+// a blank lies behind a segment of four fields.
+void check_map(const std::string& mappings, const std::string& out, const std::string& source) {
+  const std::vector<std::string> out_lines = lines_of(out);
+  const std::vector<std::string> source_lines = lines_of(source);
+  const std::size_t semicolons =
+      static_cast<std::size_t>(std::count(mappings.begin(), mappings.end(), ';'));
+  if (semicolons != static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n')))
+    violated("the map: " + std::to_string(semicolons) + " lines for an output of " +
+             std::to_string(out_lines.size()));
+  const std::vector<read_segment> segments = read_mappings(mappings);
+  std::size_t next = 0;
+  for (std::size_t line = 0; line < out_lines.size(); ++line) {
+    const std::string& text = out_lines[line];
+    std::vector<char> covered(text.size(), 0);
+    const std::string at_line = "the map: output line " + std::to_string(line + 1);
+    long long last_column = -1;
+    for (; next < segments.size() && segments[next].line == line; ++next) {
+      const read_segment& seg = segments[next];
+      const std::string where = at_line + ", column " + std::to_string(seg.column) + ": ";
+      if (seg.column <= last_column) violated(where + "a segment not right of the one before");
+      last_column = seg.column;
+      if (seg.column < 0 || static_cast<std::size_t>(seg.column) >= text.size())
+        violated(where + "a segment outside its line");
+      const std::size_t from = static_cast<std::size_t>(seg.column);
+      if (seg.fields == 1) {
+        if (text[from] != ' ') violated(where + "a segment that points nowhere, at a byte but a blank");
+        continue;
+      }
+      std::size_t to = text.size();
+      if (next + 1 < segments.size() && segments[next + 1].line == line &&
+          segments[next + 1].column > seg.column &&
+          static_cast<std::size_t>(segments[next + 1].column) < to)
+        to = static_cast<std::size_t>(segments[next + 1].column);
+      std::size_t end = to;
+      while (end > from && text[end - 1] == ' ') --end;
+      if (seg.source < 0 || seg.source >= MAX_STREAMS)
+        violated(where + "a source that is no stream");
+      if (seg.source_line < 0 || static_cast<std::size_t>(seg.source_line) >= source_lines.size())
+        violated(where + "a source line outside the source");
+      const std::string& origin = source_lines[static_cast<std::size_t>(seg.source_line)];
+      if (seg.source_column < 0 || static_cast<std::size_t>(seg.source_column) >= origin.size())
+        violated(where + "a source column outside its line");
+      if (origin.compare(static_cast<std::size_t>(seg.source_column), end - from, text, from,
+                         end - from) != 0)
+        violated(where + "the output's bytes are not the source's bytes it points at");
+      for (std::size_t c = from; c < to; ++c) covered[c] = 1;
+    }
+    for (std::size_t c = 0; c < text.size(); ++c)
+      if (!covered[c] && text[c] != ' ')
+        violated(at_line + ", column " + std::to_string(c) + ": a byte of the output no segment maps");
+  }
+  if (next != segments.size()) violated("the map: a segment behind the output's lines");
 }
 
 // The output of a stream that malformed input stopped, against the output
@@ -1005,9 +1164,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (seams.reads_after_failure > 0) violated("input is read after a write failed");
     if (seams.writes_after_failure > 0) violated("output is written after a write failed");
   } else {
-    result = run(chosen, streams, source_fd, plan.reads_planned(), plan.to_file, true);
+    result = run(chosen, streams, source_fd, plan.reads_planned(), plan.to_file, true, plan.map);
     if (!result.written) violated("a write failed that was never made to fail");
   }
+  const bool mapped = plan.map && plan.write_fail_at < 0;
   // The other token path (the scanner alone, reading every token, or plain
   // tokens read from the marks of the window) gives the same output,
   // outcome and message.
@@ -1016,10 +1176,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   other_path.plain = walked ? pakto::plain_path::never : pakto::plain_path::always;
   seams = seam_state{};
   seams.plan = plan;
-  const run_result other = run(other_path, streams, source_fd, plan.reads_planned(), false, true);
+  const run_result other =
+      run(other_path, streams, source_fd, plan.reads_planned(), false, true, mapped);
   if (other.out != result.out || other.outcome != result.outcome ||
       other.diagnostic != result.diagnostic)
     violated("the plain tokens of the marks and the scanner's tokens give other output");
+  if (other.mappings != result.mappings)
+    violated("the plain tokens of the marks and the scanner's tokens give other maps");
+  if (mapped) {
+    // A map changes nothing of the output.
+    seams = seam_state{};
+    seams.plan = plan;
+    const run_result plain = run(chosen, streams, source_fd, plan.reads_planned(), false, true);
+    if (plain.out != result.out || plain.outcome != result.outcome)
+      violated("a map changes the output");
+    const bool all_formatted =
+        std::all_of(result.outcome.begin(), result.outcome.end(),
+                    [](pakto::stream_outcome o) { return o == pakto::stream_outcome::formatted; });
+    if (all_formatted) check_map(result.mappings, result.out, seen);
+  }
   ::close(source_fd);
 
   const std::string& out = result.out;
