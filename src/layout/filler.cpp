@@ -553,6 +553,15 @@ void put_separator(layout& lay, int16_t code) {
 // too wide is broken first; when the break has printed all of it, the
 // newline adds no empty line of its own: it ends the line the break printed.
 void put_newline(layout& lay) {
+  if (__builtin_expect(lay.map != nullptr, 0) && lay.line_len == 0 && lay.map->count > 0) {
+    // A piece that is its newline alone (an empty line of a comment or of
+    // a literal) prints an empty line, and its segment begins that line,
+    // not the next.
+    map_printed_tokens(lay, 1, 0, true);
+    write_newline(lay.out);
+    reset_line(lay);
+    return;
+  }
   if (lay.line_col >= lay.options.right_limit) {
     const bool breaks = lay.line_col > lay.options.right_limit;
     put_separator(lay, SP_END);

@@ -99,6 +99,12 @@ std::vector<map_case> cases() {
        {{"--map=b.map"}, "s := `a\n b`; x"},
        "s:=`a\n b`;x\n", "", 0,
        {{"b.map", map_text("b", "\"-\"", "AAAA,CAAE,EAAG;AACL,GAAG,CAAE;")}}},
+      // An empty line of a comment is an empty output line, which its
+      // segment begins ("H": 3 columns back).
+      {"MapOfACommentWithAnEmptyLine",
+       {{"--map=e.map"}, "x; { a\n\n b } y"},
+       "x;{ a\n\n b }y\n", "", 0,
+       {{"e.map", map_text("e", "\"-\"", "AAAA,CAAC,CAAE;AACH;AACA,IAAK;")}}},
       {"MapOfATripleQuotedLiteral",
        {{"--map=t.map"}, "{$mode delphi} s := '''\n  a\n  '''; x"},
        "{$mode delphi}s:='''\n  a\n  ''';x\n", "", 0,

@@ -1003,11 +1003,15 @@ void check_map(const std::string& mappings, const std::string& out, const std::s
       const std::string where = at_line + ", column " + std::to_string(seg.column) + ": ";
       if (seg.column <= last_column) violated(where + "a segment not right of the one before");
       last_column = seg.column;
-      if (seg.column < 0 || static_cast<std::size_t>(seg.column) >= text.size())
+      // An empty line (of a comment or literal that goes on) has its
+      // segment at its start.
+      if (seg.column < 0 || (static_cast<std::size_t>(seg.column) >= text.size() &&
+                             !(text.empty() && seg.column == 0)))
         violated(where + "a segment outside its line");
       const std::size_t from = static_cast<std::size_t>(seg.column);
       if (seg.fields == 1) {
-        if (text[from] != ' ') violated(where + "a segment that points nowhere, at a byte but a blank");
+        if (from >= text.size() || text[from] != ' ')
+          violated(where + "a segment that points nowhere, at a byte but a blank");
         continue;
       }
       std::size_t to = text.size();
@@ -1022,7 +1026,9 @@ void check_map(const std::string& mappings, const std::string& out, const std::s
       if (seg.source_line < 0 || static_cast<std::size_t>(seg.source_line) >= source_lines.size())
         violated(where + "a source line outside the source");
       const std::string& origin = source_lines[static_cast<std::size_t>(seg.source_line)];
-      if (seg.source_column < 0 || static_cast<std::size_t>(seg.source_column) >= origin.size())
+      // Only an empty run may point at the end of its line (an empty line).
+      if (seg.source_column < 0 ||
+          static_cast<std::size_t>(seg.source_column) + (end > from ? 1 : 0) > origin.size())
         violated(where + "a source column outside its line");
       if (origin.compare(static_cast<std::size_t>(seg.source_column), end - from, text, from,
                          end - from) != 0)
