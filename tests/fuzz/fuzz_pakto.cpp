@@ -735,8 +735,13 @@ void check_lines(const stream_view& v, const std::vector<piece>& pieces,
     // The line was broken because the piece it is followed by did not fit
     // behind it, with one blank at most between them.
     if (l + 1 < lines && lead_end[l + 1] >= 0 && !tab[l] && !tab[l + 1]) {
-      const long long lead =
+      long long lead =
           static_cast<long long>(ink[static_cast<std::size_t>(lead_end[l + 1])] - line_starts[l + 1]) + 1;
+      // A piece that ends its line may end in blanks of its own text (a
+      // comment's, a line of an assembler block with a comment open):
+      // the layout leaves no blank at a line's end, so they are the
+      // piece's, and it is as wide as the line.
+      if (lead_end[l + 1] == last_ink[l + 1]) lead = width[l + 1];
       if (width[l] + 1 + lead <= limit)
         violated_at(v, l, "a line is broken although the next " + std::to_string(lead) +
                               " columns would have fit behind it");
